@@ -1,0 +1,171 @@
+// TQBLGrabber: the grabber engine, one object per run, owned by the main window.
+//
+// It owns the HTTP client, the two channel lists and the category renames, holds every setting of
+// QUIBREL.ini as a field, keeps the counters and the progress mirror of the operation under way,
+// and reports everything through five callbacks that its owner attaches after construction (any
+// may be empty). The configuration window, the about box and the update check read and change
+// the public fields directly.
+//
+// Re-entrancy: Grab, RegenerateChannels and Download block on the GUI thread, but the HTTP client
+// calls the anti-freeze hook and every progress report lets the front end process GUI events, so
+// front-end handlers run inside these calls. They may set FCancel, read FGrabbing, change option
+// fields and call Log/LogError; they must not start another grab, regeneration or request.
+//
+// The engine never includes Qt.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/format.h"
+#include "platform/http_client.h"
+#include "platform/indy_component.h"
+#include "platform/smtp_client.h"
+#include "support/proglists.h"
+#include "support/timezones.h"
+
+namespace quibrel {
+
+enum TLogLevel : uint8_t { llInfo = 0, llError = 1, llFatal = 2 };
+enum TProgressKind : uint8_t { pkMax = 0, pkMin = 1, pkPosition = 2 };
+
+struct TProgressBarState {
+  int32_t Min = 0;
+  int32_t Max = 0;
+  int32_t Position = 0;
+};
+
+using TLogEvent = std::function<void(const std::string& Text, TLogLevel Level)>;
+using TStatusEvent = std::function<void(const std::string& Text)>;
+using TBarProgressEvent = std::function<void(TProgressKind Kind, int32_t Value, int32_t Bar)>;
+using TGetLogEvent = std::function<void(std::string& Text)>;
+using TDLSpeedEvent = std::function<void(const std::string& Speed, const std::string& Remaining,
+                                         const std::string& Downloaded)>;
+
+// Built-in addresses. The provider's data host is not a setting.
+inline constexpr const char* kProviderDataHost = "xmltv.radiotimes.com";
+inline constexpr const char* kProviderHomePage = "http://www.radiotimes.com/";
+inline constexpr const char* kProgramHomePage = "http://www.quibrel.org/";
+inline constexpr const char* kProviderName = "Radio Times";
+
+std::string ListingURL(int32_t ChannelNumber);  // "http://<host>/xmltv/%d.dat"
+std::string ChannelListURL();                   // "http://<host>/xmltv/channels.dat"
+
+class TQBLGrabber : public TObject {
+ public:
+  TQBLGrabber();
+  ~TQBLGrabber() override;
+  TQBLGrabber(const TQBLGrabber&) = delete;
+  TQBLGrabber& operator=(const TQBLGrabber&) = delete;
+
+  // Reporting.
+  void Log(const std::string& Msg, TLogLevel Level);
+  void LogFmt(const std::string& Fmt, const std::vector<FormatArg>& Args, TLogLevel Level);
+  void LogError(const Exception& E, TLogLevel Level);
+  // For failures that are not our Exception (std::bad_alloc and the like).
+  void LogError(const std::exception& E, TLogLevel Level);
+  void SetProgress(TProgressKind Kind, int32_t Value, int32_t Bar);
+
+  // Channel files.
+  void LoadAltChannelIds();
+
+  // Provider access.
+  void Download(const std::string& URL, std::string& Data);
+
+  // The grab.
+  void ParseListings(const std::string& Data, TProgList* Progs, TChannel* Chan);
+  void WriteXML(TProgList* Progs);
+  void Grab();
+
+  // Progress and transfer reports.
+  void UpdateTotalProgress();
+  void TransferWorkBegin(TIdComponent* Sender, TWorkMode Mode, int64_t Size);
+  void TransferWork(TIdComponent* Sender, TWorkMode Mode, int64_t Count);
+  void TransferWorkEnd(TIdComponent* Sender, TWorkMode Mode);
+
+  // Channel list regeneration.
+  void RegenerateChannels();
+
+  // --- Fields, in the order of the design. ---
+  std::unique_ptr<TIdHTTP> FHTTP;
+  std::unique_ptr<TIdSMTP> FSMTP;
+  std::string FVersion;
+  std::string FReleaseDate;
+  std::unique_ptr<TChanList> FUserChannels;
+  std::unique_ptr<TChanList> FAllChannels;
+  std::string FOutputFile;
+  bool FSaveLog = false;
+  std::string FLogFile;
+  int32_t FPagesRequested = 0;
+  uint8_t FMaxRetries = 0;
+  uint32_t FLastTick = 0;
+  int32_t FBytesDownloaded = 0;
+  int32_t FLastBytes = 0;
+  int32_t FRetryDelay = 0;
+  bool FAddFilm = false;
+  bool FAddMovie = false;
+  bool FAddStars = false;
+  bool FAddEpisode = false;
+  bool FAddSeconds = false;
+  bool FMarkNonRepeats = false;
+  std::string FActorFormat;
+  bool FStripHTML = false;
+  char FChannelColon = 0;
+  bool FEMailLog = false;
+  std::string FSMTPServer;
+  std::string FEMailAddress;
+  bool FEMailXML = false;
+  bool FNoErrors = false;
+  std::string FOutputOrder;
+  bool FReverseOrder = false;
+  bool FForceSort = false;
+  bool FYearInDesc = false;
+  bool FYearInTitle = false;
+  bool FSplitActors = false;
+  TSystemTime FFirstDate;
+  TSystemTime FLastDate;
+  int32_t FNullDuration = 0;
+  std::unique_ptr<TCatList> FAltCats;
+  TBarProgressEvent FOnProgress;
+  TStatusEvent FOnStatus;
+  TLogEvent FOnLog;
+  int32_t FProgressBase = 0;
+  TGetLogEvent FOnGetLog;
+  TDLSpeedEvent FOnDLSpeed;
+  TProgressBarState FProgress[3];  // indexed 1 and 2; element 0 is unused
+  bool FGrabMode = false;
+  bool FCancel = false;
+  bool FGrabbing = false;
+  bool FIgnoreTBA = false;
+
+ private:
+  // Constructor and destructor steps (each has its own handler).
+  void EnterProgramDirectory();
+  void LoadChannels();      // channels.txt, then AltChIds.txt
+  void LoadUserChannels();  // userchannels.txt
+  void LoadAltCats();       // altcats.txt
+  void LoadSettings();      // QUIBREL.ini
+  void SaveUserChannels();
+  void SaveSettings();
+  void EMailLog();
+  void SaveLogFile();
+
+  // Grab steps.
+  void UpdateProgress(uint32_t ListingStartTick);
+  void HandleHTTPError(const EIdHTTPProtocolException& E, TChannel* Chan);
+
+  // userchannels.txt was read at start-up; when not, an empty selection must not overwrite it.
+  bool FSelectionLoaded = false;
+};
+
+// The listing text cleaner.
+std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber);
+std::string DecodeEntity(const std::string& Name);
+// Dst := the calendar day after Src.
+void NextDay(const TSystemTime& Src, TSystemTime& Dst);
+
+}  // namespace quibrel

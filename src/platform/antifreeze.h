@@ -1,0 +1,15 @@
+// The anti-freeze hook: the one way GUI events reach the engine's thread of control.
+//
+// The network clients call AntiFreeze() at least every 50 ms while a blocking call waits, so the
+// front end can process pending GUI events. The front end installs the hook; without one it does
+// nothing. Whatever the hook runs may re-enter the engine (a Stop, a close request).
+#pragma once
+
+#include <functional>
+
+namespace quibrel {
+
+void SetAntiFreezeHook(std::function<void()> hook);
+void AntiFreeze();
+
+}  // namespace quibrel

@@ -1,0 +1,34 @@
+// The clock seam: today's date and time, the millisecond tick and the pause between retries.
+//
+// Production code asks these functions; tests replace them (SetClockForTesting) so that "today"
+// can be a summer-time boundary and a retry pause takes no time. Not thread-safe: the whole
+// system runs on one thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace quibrel {
+
+// A date-time of the run-time library: days since 30 December 1899, the time of day as the
+// fraction. Local time.
+using TDateTime = double;
+
+struct TClockHooks {
+  std::function<TDateTime()> now;         // local date and time
+  std::function<uint64_t()> microseconds;  // time of day of the system clock in microseconds
+  std::function<void(int32_t)> sleep;     // pause for a number of milliseconds
+};
+
+TDateTime Now();
+TDateTime Date();  // today at 00:00
+// Seconds times 1000 plus microseconds div 1000, modulo 2^32.
+uint32_t GetTickMs();
+// Pauses for ms milliseconds; 0 or less returns at once.
+void SleepMs(int32_t ms);
+
+// Replaces any hook that is set; an empty hook keeps the real one. ResetClock restores all.
+void SetClockForTesting(TClockHooks hooks);
+void ResetClock();
+
+}  // namespace quibrel

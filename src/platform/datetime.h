@@ -1,0 +1,23 @@
+// Conversions between TDateTime and its calendar parts, and the local time texts of the log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace quibrel {
+
+struct TDateTimeParts {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+  int DayOfWeek = 0;  // 0 = Sunday
+};
+
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                         int millisecond);
+TDateTimeParts DecodeDateTime(TDateTime value);
+// The time of day in the locale's long time format (FormatSettings().LongTimeFormat).
+std::string LongTimeText(TDateTime value);
+
+}  // namespace quibrel

@@ -1,0 +1,19 @@
+// The user's locale settings that the formatter and the log use: the thousands separator of %n
+// and the long time format of the log's time stamps. They are read from the environment's
+// locale on first use; tests set them explicitly.
+#pragma once
+
+#include <string>
+
+namespace quibrel {
+
+struct TFormatSettings {
+  std::string ThousandSeparator;  // empty when the locale has none
+  std::string LongTimeFormat;     // a strftime pattern, for example "%H:%M:%S"
+};
+
+const TFormatSettings& FormatSettings();
+void SetFormatSettings(const TFormatSettings& settings);  // for tests
+void ReloadFormatSettingsFromLocale();
+
+}  // namespace quibrel

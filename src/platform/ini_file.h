@@ -1,0 +1,53 @@
+// TMemIniFile: an INI-style settings file held in memory.
+//
+// Reading: a line feed or CR LF ends a line; each line is trimmed of characters of code 32 or
+// below; empty lines and lines starting with ";" are ignored; "[name]" starts a section (name
+// trimmed); inside a section "key=value" is an entry (both trimmed, split at the first "=");
+// lines before the first section are ignored. Sections and keys are case-sensitive. A missing
+// file gives an empty object. Integers are decimal or hexadecimal with "0x" or "$"; Booleans are
+// integers (0 false, other true), written as 1 and 0. Writing changes the object only: an
+// existing entry keeps its place, a new key is appended to its section, a new section to the
+// end. UpdateFile rewrites the whole file atomically: "[name]", its entries as "key=value",
+// then an empty line, per section; comments are not kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quibrel {
+
+class TMemIniFile {
+ public:
+  explicit TMemIniFile(std::string fileName);
+  // Parsers take text: the same reading rules, from a string.
+  static TMemIniFile FromText(std::string fileName, std::string_view text);
+
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& defaultValue) const;
+  int32_t ReadInteger(const std::string& section, const std::string& key,
+                      int32_t defaultValue) const;
+  bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
+
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, int32_t value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  std::string ToText() const;
+  // Writes ToText() over the file atomically, the file created with permissions `mode`.
+  void UpdateFile(unsigned mode = 0644) const;
+
+ private:
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+  };
+  void Parse(std::string_view text);
+  const std::string* Find(const std::string& section, const std::string& key) const;
+
+  std::string fileName_;
+  std::vector<Section> sections_;
+};
+
+}  // namespace quibrel

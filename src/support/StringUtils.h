@@ -1,0 +1,17 @@
+// String search and range copy with 1-based positions; a search that finds nothing gives -1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quibrel {
+
+// Position of the first occurrence of Pattern in S at or after Start, or -1. A Start below 1
+// raises Exception "Cannot start string search from %d".
+int32_t PosFrom(std::string_view S, std::string_view Pattern, int32_t Start);
+int32_t PosFirst(std::string_view S, std::string_view Pattern);
+// The characters of S from First to Last, both included; empty when Last < First.
+std::string CopyRange(std::string_view S, int32_t First, int32_t Last);
+
+}  // namespace quibrel

@@ -1,0 +1,36 @@
+// TempDir: a fresh directory under /tmp for one test, removed with everything in it afterwards.
+// ScopedCurrentDir: changes the current directory for a scope and restores it.
+#pragma once
+
+#include <string>
+
+namespace quibrel::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Path() + "/" + name.
+  std::string File(const std::string& name) const;
+  void Write(const std::string& name, const std::string& content) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+class ScopedCurrentDir {
+ public:
+  explicit ScopedCurrentDir(const std::string& dir);
+  ~ScopedCurrentDir();
+
+ private:
+  std::string previous_;
+};
+
+}  // namespace quibrel::testing
