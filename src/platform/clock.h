@@ -15,9 +15,10 @@ namespace quibrel {
 using TDateTime = double;
 
 struct TClockHooks {
-  std::function<TDateTime()> now;         // local date and time
-  std::function<uint64_t()> microseconds;  // time of day of the system clock in microseconds
-  std::function<void(int32_t)> sleep;     // pause for a number of milliseconds
+  std::function<TDateTime()> now = nullptr;  // local date and time
+  std::function<uint64_t()> microseconds =
+      nullptr;                                   // time of day of the system clock in microseconds
+  std::function<void(int32_t)> sleep = nullptr;  // pause for a number of milliseconds
 };
 
 TDateTime Now();
