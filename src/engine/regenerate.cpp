@@ -1,0 +1,8 @@
+// Placeholder until the channel-list regeneration lands.
+#include "engine/UQBL.h"
+
+namespace quibrel {
+
+void TQBLGrabber::RegenerateChannels() {}
+
+}  // namespace quibrel
