@@ -1,0 +1,90 @@
+// TFmain: the program's main window and the owner of the one engine object.
+//
+// It creates the engine in FormCreate and receives the engine's five callbacks, shows the log,
+// the status text, both progress bars with their percent labels and the three status-bar
+// panels, starts a grab with its button or (automatic and silent runs) a one-shot timer, asks
+// before stopping or leaving a running grab, writes the start scripts at each desktop start,
+// opens the configuration window, the update check and the about box from its menu, and frees
+// the engine when it closes.
+//
+// Re-entrancy: a grab blocks inside BGrabClick, but every progress report and every blocking
+// network call process pending Qt events, so BGrabClick (the cancel question), the close request
+// (the exit question) and About1Click run inside a grab. Configure1 and CheckforUpdates1 are
+// disabled meanwhile. The other windows reach the engine through the global Fmain.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "engine/UQBL.h"
+
+class QLabel;
+class QProgressBar;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QMenuBar;
+class QAction;
+class QTimer;
+
+namespace quibrel {
+
+class TFmain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TFmain(QWidget* parent = nullptr);
+  ~TFmain() override;
+
+  // Published controls, named as in the design (also their Qt object names).
+  QLabel* LStatus = nullptr;
+  QProgressBar* pb = nullptr;
+  QLabel* LTotalPercent = nullptr;
+  QProgressBar* pb2 = nullptr;
+  QLabel* LFilePercent = nullptr;
+  QLabel* Label3 = nullptr;
+  QPlainTextEdit* log = nullptr;
+  QPushButton* BGrab = nullptr;
+  QLabel* Label1 = nullptr;
+  QStatusBar* statbar = nullptr;
+  QLabel* statbarPanels[3] = {nullptr, nullptr, nullptr};
+  QMenuBar* MainMenu1 = nullptr;
+  QAction* exit1 = nullptr;
+  QAction* Configure1 = nullptr;
+  QAction* CheckforUpdates1 = nullptr;
+  QAction* About1 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // Own fields.
+  bool FCloseAfterGrab = false;
+  bool FClosed = false;
+  std::unique_ptr<TQBLGrabber> FGrabber;
+
+  // Event handlers.
+  void FormCreate();
+  bool FormCloseQuery();  // returns CanClose
+  void FormClose();
+  void BGrabClick();
+  void exit1Click();
+  void Configure1Click();
+  void CheckforUpdates1Click();
+  void About1Click();
+
+  // Engine callbacks.
+  void Logger(const std::string& Text, TLogLevel Level);
+  void Status(const std::string& Text);
+  void Progress(TProgressKind Kind, int32_t Value, int32_t Bar);
+  void GetLog(std::string& Text);
+  void DLSpeed(const std::string& Speed, const std::string& Remaining,
+               const std::string& Downloaded);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+extern TFmain* Fmain;
+extern bool GrabMode;
+extern bool SilentMode;
+
+}  // namespace quibrel
