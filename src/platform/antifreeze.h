@@ -2,7 +2,9 @@
 //
 // The network clients call AntiFreeze() at least every 50 ms while a blocking call waits, so the
 // front end can process pending GUI events. The front end installs the hook; without one it does
-// nothing. Whatever the hook runs may re-enter the engine (a Stop, a close request).
+// nothing. Whatever the hook runs may re-enter the engine (a Stop, a close request). A call of
+// AntiFreeze() made while the hook itself runs returns at once, so the hook is never nested
+// inside itself. An exception thrown by the hook passes to the caller of AntiFreeze().
 #pragma once
 
 #include <functional>
