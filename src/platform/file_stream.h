@@ -1,10 +1,12 @@
 // TFileStream: a file opened for writing (created or emptied) or for reading.
 //
-// Writes are collected in a fixed 64 KiB buffer, so byte-by-byte text writes do not cost a system
-// call each; the buffer is written out when full, by Flush and by the destructor, also while an
-// exception unwinds, so the file always ends where the writing stopped. Memory does not grow with
-// the file. Failures raise EFCreateError / EFOpenError (naming the file and the system's reason)
-// and EWriteError / EReadError.
+// The stream owns its file descriptor and closes it when destroyed. Writes are collected in a
+// fixed 64 KiB buffer, so byte-by-byte text writes do not cost a system call each; the buffer is
+// written out when full, by Flush, by Close and by the destructor, also while an exception
+// unwinds, so the file always ends where the writing stopped. Memory does not grow with the
+// file. Failures raise EFCreateError / EFOpenError (naming the file and the system's reason) and
+// EWriteError / EReadError. The destructor raises nothing: a caller that must know whether the
+// last bytes reached the file calls Close first. Not shared between threads.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,10 @@ enum class TFileMode { fmCreate, fmOpenRead };
 
 class TFileStream {
  public:
-  // fmCreate creates the file or empties an existing one; permissions are `mode` for a new file.
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  // fmCreate creates the file or empties an existing one; permissions are `mode` (less the
+  // umask) for a new file.
   TFileStream(const std::string& fileName, TFileMode fileMode, unsigned mode = 0644);
   ~TFileStream();
   TFileStream(const TFileStream&) = delete;
@@ -26,14 +31,22 @@ class TFileStream {
 
   void Write(const void* data, size_t size);
   void Write(std::string_view text) { Write(text.data(), text.size()); }
+  // Hands the buffered bytes to the system. On failure the buffered bytes are dropped, so a
+  // failure is reported once.
   void Flush();
+  // Flushes and closes the file; later writes fail. Closing twice does nothing.
+  void Close();
   int64_t Size() const;  // the file's size on disk plus what is buffered
+  // Everything from the current position to the end of the file.
   std::string ReadAll();
   const std::string& FileName() const { return fileName_; }
 
  private:
+  void WriteOut(const char* data, size_t size);
+
   std::string fileName_;
   int fd_ = -1;
+  bool writing_ = false;
   std::vector<char> buffer_;
   size_t used_ = 0;
 };
