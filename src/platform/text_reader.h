@@ -1,10 +1,12 @@
 // TTextReader: reads a text file's content the way the run-time library's text files do.
 //
-// A line feed, or a carriage return and line feed, ends a line. ReadInteger skips characters of
-// code 32 or below (across lines), then takes the characters up to the next one of code 32 or
-// below as a decimal integer with an optional sign; at the end of the text it gives 0 without
-// error; anything that is not such a number raises EInOutError "Invalid numeric input".
-// Parsers take text: construct it on a string read from the file.
+// A line feed, or a carriage return and line feed, ends a line; a carriage return on its own is
+// an ordinary character. ReadInteger skips characters of code 32 or below (across lines), then
+// takes the characters up to the next one of code 32 or below as a decimal integer with an
+// optional minus sign, leaving the position on the character that ended it; at the end of the
+// text it gives 0 without error; anything that is not such a number (or lies outside the signed
+// 32-bit range) raises EInOutError "Invalid numeric input". Parsers take text: construct it on a
+// string read from the file. The reader views the text and does not own it.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,9 @@ class TTextReader {
   std::string ReadLine();
 
  private:
+  // Where the current line's end begins: its "\r\n", its "\n", or the end of the text.
+  size_t LineEnd() const;
+
   std::string_view text_;
   size_t pos_ = 0;
 };
