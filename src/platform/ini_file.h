@@ -8,11 +8,15 @@
 // integers (0 false, other true), written as 1 and 0. Writing changes the object only: an
 // existing entry keeps its place, a new key is appended to its section, a new section to the
 // end. UpdateFile rewrites the whole file atomically: "[name]", its entries as "key=value",
-// then an empty line, per section; comments are not kept.
+// then an empty line, per section; comments and lines that are no entry are not kept.
+// A section that appears twice is one section, its entries in the order of the file; of two
+// entries with the same key the first is read and written, the second kept as it was.
+// The object is a plain value: it touches the disk only in its constructor and in UpdateFile.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +43,8 @@ class TMemIniFile {
   void UpdateFile(unsigned mode = 0644) const;
 
  private:
+  TMemIniFile() = default;
+
   struct Section {
     std::string name;
     std::vector<std::pair<std::string, std::string>> entries;

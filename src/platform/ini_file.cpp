@@ -1,0 +1,131 @@
+#include "platform/ini_file.h"
+
+#include "platform/files.h"
+#include "platform/int_conv.h"
+
+namespace quibrel {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+  if (FileExists(fileName_)) Parse(ReadFileToString(fileName_));
+}
+
+TMemIniFile TMemIniFile::FromText(std::string fileName, std::string_view text) {
+  TMemIniFile ini;
+  ini.fileName_ = std::move(fileName);
+  ini.Parse(text);
+  return ini;
+}
+
+void TMemIniFile::Parse(std::string_view text) {
+  Section* current = nullptr;
+  while (!text.empty()) {
+    const size_t lineFeed = text.find('\n');
+    // A carriage return before the line feed is removed by the trimming.
+    const std::string_view line =
+        Trim(lineFeed == std::string_view::npos ? text : text.substr(0, lineFeed));
+    text.remove_prefix(lineFeed == std::string_view::npos ? text.size() : lineFeed + 1);
+
+    if (line.empty() || line.front() == ';') continue;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      const std::string name(Trim(line.substr(1, line.size() - 2)));
+      current = nullptr;
+      for (Section& section : sections_) {
+        if (section.name == name) {
+          current = &section;
+          break;
+        }
+      }
+      if (current == nullptr) current = &sections_.emplace_back(Section{name, {}});
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (current == nullptr || equals == std::string_view::npos) continue;
+    current->entries.emplace_back(std::string(Trim(line.substr(0, equals))),
+                                  std::string(Trim(line.substr(equals + 1))));
+  }
+}
+
+const std::string* TMemIniFile::Find(const std::string& section, const std::string& key) const {
+  for (const Section& candidate : sections_) {
+    if (candidate.name != section) continue;
+    for (const auto& [entryKey, value] : candidate.entries) {
+      if (entryKey == key) return &value;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) const {
+  const std::string* value = Find(section, key);
+  return value != nullptr ? *value : defaultValue;
+}
+
+int32_t TMemIniFile::ReadInteger(const std::string& section, const std::string& key,
+                                 int32_t defaultValue) const {
+  const std::string* value = Find(section, key);
+  return value != nullptr ? StrToIntDef(*value, defaultValue) : defaultValue;
+}
+
+bool TMemIniFile::ReadBool(const std::string& section, const std::string& key,
+                           bool defaultValue) const {
+  const std::string* value = Find(section, key);
+  if (value == nullptr) return defaultValue;
+  const std::optional<int32_t> number = TryStrToInt(*value);
+  return number ? *number != 0 : defaultValue;
+}
+
+void TMemIniFile::WriteString(const std::string& section, const std::string& key,
+                              const std::string& value) {
+  Section* target = nullptr;
+  for (Section& candidate : sections_) {
+    if (candidate.name == section) {
+      target = &candidate;
+      break;
+    }
+  }
+  if (target == nullptr) target = &sections_.emplace_back(Section{section, {}});
+  for (auto& [entryKey, entryValue] : target->entries) {
+    if (entryKey == key) {
+      entryValue = value;
+      return;
+    }
+  }
+  target->entries.emplace_back(key, value);
+}
+
+void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void TMemIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+std::string TMemIniFile::ToText() const {
+  std::string text;
+  for (const Section& section : sections_) {
+    text += '[' + section.name + "]\n";
+    for (const auto& [key, value] : section.entries) text += key + '=' + value + '\n';
+    text += '\n';
+  }
+  return text;
+}
+
+void TMemIniFile::UpdateFile(unsigned mode) const {
+  WriteFileAtomic(fileName_, ToText(), mode);
+}
+
+}  // namespace quibrel
