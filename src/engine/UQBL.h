@@ -160,6 +160,9 @@ class TQBLGrabber : public TObject {
 
   // userchannels.txt was read at start-up; when not, an empty selection must not overwrite it.
   bool FSelectionLoaded = false;
+  // The program's directory as an absolute path with its trailing "/", once it has been made the
+  // current directory; empty when the program was started by a bare name or the change failed.
+  std::string programDir_;
 };
 
 // The listing text cleaner.
