@@ -4,18 +4,24 @@
 // two blanks per level, a line feed comes before every start tag and empty element, and an end
 // tag stays on its start tag's line exactly when no child element was opened inside it. Each
 // Add* operation checks that its element is added in the right place, closes the elements the
-// new one ends, opens it and writes its text, leaving it open; misuse raises EXMLTVException.
-// Element text and attribute values are escaped (see xmltv/xml_escape.h), so the document stays
-// well-formed whatever the listing text holds. Releasing the writer closes every open element
-// and the file; a writer abandoned after a failure (Abandon) closes the file only.
+// new one ends, opens it and writes its text, leaving it open; misuse raises EXMLTVException and
+// leaves the writer usable. Element text and attribute values are escaped (see
+// xmltv/xml_escape.h), so the document stays well-formed whatever the listing text holds.
+//
+// The writer owns its file stream and its tag stack and keeps nothing of the document but the
+// open elements: every piece goes to the stream as soon as it is formed. Releasing the writer
+// closes every open element and then the file; a writer abandoned after a failure (Abandon)
+// closes the file only. One writer writes one document on one thread; it is not re-entered.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
+#include "platform/object.h"
 #include "support/stacks.h"
 
 namespace quibrel {
@@ -23,42 +29,71 @@ namespace quibrel {
 QUIBREL_DECLARE_EXCEPTION(EXMLTVException, Exception);
 
 enum TXMLTVTag : uint8_t {
-  ttTV, ttChannel, ttDisplayName, ttProgramme, ttTitle, ttSubTitle, ttDesc, ttCredits,
-  ttDirector, ttActor, ttDate, ttCategory, ttLength, ttEpisodeNum, ttVideo, ttColour, ttAspect,
-  ttPreviouslyShown, ttPremiere, ttSubtitles, ttRating, ttStarRating, ttValue, ttNone
+  ttTV,
+  ttChannel,
+  ttDisplayName,
+  ttProgramme,
+  ttTitle,
+  ttSubTitle,
+  ttDesc,
+  ttCredits,
+  ttDirector,
+  ttActor,
+  ttDate,
+  ttCategory,
+  ttLength,
+  ttEpisodeNum,
+  ttVideo,
+  ttColour,
+  ttAspect,
+  ttPreviouslyShown,
+  ttPremiere,
+  ttSubtitles,
+  ttRating,
+  ttStarRating,
+  ttValue,
+  ttNone
 };
 
+// The element names, indexed by ttTV to ttValue; ttNone has no name.
 extern const char* const TagNames[23];
 
-class TTagStack : public TStack {
+// TTagStack: the open elements, one tag per one-byte memory block on a TStack, the outermost at
+// the bottom. The TStack is held rather than inherited because its virtual Pop answers an
+// untyped item, and a Pop answering a tag cannot be declared beside it in a derived class.
+class TTagStack {
  public:
   void Push(TXMLTVTag Tag);
-  TXMLTVTag Pop();
-  TXMLTVTag Top();
+  TXMLTVTag Pop();  // removes and answers the top tag; ttNone when the stack is empty
+  TXMLTVTag Top();  // the top tag, left in place; ttNone when the stack is empty
+  // The tag directly below the top when more than two tags are on the stack, else ttNone.
   TXMLTVTag Parent();
-  bool IsEmpty() const { return TStack::IsEmpty(); }
+  bool IsEmpty() const { return Cells_.IsEmpty(); }
+  int32_t Count() const { return Cells_.Count(); }
 
  private:
-  using TStack::Pop;
-  using TStack::Push;
+  TStack Cells_;
 };
 
 class TXMLTV : public TObject {
  public:
+  // Creates FileName (emptying an existing file) and writes the XML declaration. A file that
+  // cannot be created raises EFCreateError; no writer is made then.
   explicit TXMLTV(const std::string& FileName);
   ~TXMLTV() override;
+  TXMLTV(const TXMLTV&) = delete;
+  TXMLTV& operator=(const TXMLTV&) = delete;
 
   // After a failure: release without closing the open elements, so the file ends where the
   // failure struck.
-  void Abandon();
+  void Abandon() { abandoned_ = true; }
 
   void AddTV(const std::string& Date, const std::string& SourceInfoUrl,
              const std::string& SourceInfoName, const std::string& GeneratorInfoName,
              const std::string& GeneratorInfoUrl);
   void AddChannel(const std::string& Id);
   void AddDisplayName(const std::string& Name);
-  void AddProgramme(const std::string& Start, const std::string& Stop,
-                    const std::string& Channel);
+  void AddProgramme(const std::string& Start, const std::string& Stop, const std::string& Channel);
   void AddTitle(const std::string& Text);
   void AddSubTitle(const std::string& Text);
   void AddDesc(const std::string& Text);
@@ -78,11 +113,13 @@ class TXMLTV : public TObject {
   void AddRating(const std::string& System, const std::string& Value);
   void AddStarRating(const std::string& Value);
 
+  // The number of open elements.
   int32_t Depth() const { return Tags.Count(); }
 
  protected:
-  void Write(const std::string& S);
-  void WriteText(const std::string& S);
+  // The primitives. Attrs is complete attribute text whose values are already escaped.
+  void Write(std::string_view S);
+  void WriteText(std::string_view S);
   void IndentIn() { Indent += 2; }
   void IndentOut() { Indent -= 2; }
   std::string IndentString() const;
@@ -93,6 +130,12 @@ class TXMLTV : public TObject {
   void CloseTag();
 
  private:
+  void Open(TXMLTVTag Tag, std::string Line);
+  // Readies the stack for a child of Parent (a child of channel or programme); raises Message.
+  void EnterChildOf(TXMLTVTag Parent, const char* Message);
+  // The same for a child of credits or video, opened with Opener inside programme when needed.
+  void EnterGrandchildOf(TXMLTVTag Parent, void (TXMLTV::*Opener)(), const char* Message);
+
   std::unique_ptr<TFileStream> Stream;
   int32_t Indent = 0;
   TTagStack Tags;
