@@ -1,0 +1,195 @@
+// The document layout made by the writer's primitives, and the writer's file handling.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/temp_dir.h"
+#include "platform/exceptions.h"
+#include "xmltv/UXMLTV.h"
+#include "xmltv_test_support.h"
+
+namespace quibrel {
+namespace {
+
+using namespace std::string_literals;
+using testing::kDeclaration;
+using testing::Lines;
+using testing::TempDir;
+using testing::TPrimitiveXMLTV;
+
+TEST(XMLTVWriterTest, FreshWriterLeavesOnlyTheDeclaration) {
+  TempDir dir;
+  { TXMLTV writer(dir.File("out.xml")); }
+  const std::string document = dir.Read("out.xml");
+  EXPECT_EQ(document, kDeclaration);
+  EXPECT_EQ(document.size(), 43u);
+}
+
+TEST(XMLTVWriterTest, ChannelAndProgrammeLayout) {
+  TempDir dir;
+  {
+    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    writer.OpenTagAttrs(ttTV, "date=\"20050305\"");
+    writer.OpenTagAttrs(ttChannel, "id=\"bbc1\"");
+    writer.OpenTag(ttDisplayName);
+    writer.WriteText("BBC One");
+    writer.CloseTag();
+    writer.CloseTag();
+    writer.OpenTagAttrs(ttProgramme, "start=\"1\" channel=\"bbc1\"");
+    writer.OpenTag(ttTitle);
+    writer.WriteText("News");
+    writer.CloseTag();
+    writer.EmptyTag(ttPreviouslyShown);
+    writer.OpenTagAttrs(ttRating, "system=\"BBFC\"");
+    writer.OpenTag(ttValue);
+    writer.WriteText("PG");
+  }
+  const std::vector<std::string> expected = {
+      kDeclaration,
+      "<tv date=\"20050305\">",
+      "  <channel id=\"bbc1\">",
+      "    <display-name>BBC One</display-name>",
+      "  </channel>",
+      "  <programme start=\"1\" channel=\"bbc1\">",
+      "    <title>News</title>",
+      "    <previously-shown/>",
+      "    <rating system=\"BBFC\">",
+      "      <value>PG</value>",
+      "    </rating>",
+      "  </programme>",
+      "</tv>",
+  };
+  EXPECT_EQ(Lines(dir.Read("out.xml")), expected);
+}
+
+// Each level indents by two blanks; an end tag on a line of its own has its start tag's
+// indentation, and one whose element holds only an empty element follows that element.
+TEST(XMLTVWriterTest, IndentationByDepth) {
+  const TXMLTVTag nested[] = {ttTV, ttProgramme, ttCredits, ttActor, ttVideo, ttRating};
+  TempDir dir;
+  {
+    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    for (TXMLTVTag tag : nested) writer.OpenTag(tag);
+    EXPECT_EQ(writer.Depth(), 6);
+    writer.EmptyTagAttrs(ttSubtitles, "type=\"teletext\"");
+    EXPECT_EQ(writer.Depth(), 6);
+  }
+  const std::vector<std::string> expected = {
+      kDeclaration,
+      "<tv>",
+      "  <programme>",
+      "    <credits>",
+      "      <actor>",
+      "        <video>",
+      "          <rating>",
+      "            <subtitles type=\"teletext\"/></rating>",
+      "        </video>",
+      "      </actor>",
+      "    </credits>",
+      "  </programme>",
+      "</tv>",
+  };
+  EXPECT_EQ(Lines(dir.Read("out.xml")), expected);
+}
+
+TEST(XMLTVWriterTest, EndTagPlacement) {
+  TempDir dir;
+  {
+    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    writer.OpenTag(ttTV);
+    writer.OpenTag(ttProgramme);  // no content at all
+    writer.CloseTag();
+    writer.OpenTag(ttProgramme);  // only empty children
+    writer.EmptyTag(ttPreviouslyShown);
+    writer.EmptyTag(ttPreviouslyShown);
+    writer.CloseTag();
+    writer.OpenTag(ttProgramme);  // a child element, then an empty one
+    writer.OpenTag(ttTitle);
+    writer.CloseTag();
+    writer.EmptyTag(ttPreviouslyShown);
+    writer.CloseTag();
+  }
+  const std::vector<std::string> expected = {
+      kDeclaration,
+      "<tv>",
+      "  <programme></programme>",
+      "  <programme>",
+      "    <previously-shown/>",
+      "    <previously-shown/></programme>",
+      "  <programme>",
+      "    <title></title>",
+      "    <previously-shown/>",
+      "  </programme>",
+      "</tv>",
+  };
+  EXPECT_EQ(Lines(dir.Read("out.xml")), expected);
+}
+
+TEST(XMLTVWriterTest, TextIsEscapedAndItsLineFeedsAreNotIndented) {
+  TempDir dir;
+  {
+    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    writer.OpenTag(ttTV);
+    writer.OpenTag(ttDesc);
+    writer.WriteText("Tom &amp; Jerry & <Friends>\x01\n\"Quote\" 'it'\x0B \xE9\x80\xFF");
+  }
+  EXPECT_EQ(dir.Read("out.xml"), kDeclaration +
+                                     "\n<tv>\n  <desc>Tom &amp;amp; Jerry &amp; &lt;Friends&gt;\n"
+                                     "\"Quote\" 'it' \xE9\x80\xFF</desc>\n</tv>"s);
+}
+
+TEST(XMLTVWriterTest, CloseWithNothingOpenRaisesAndWritesNothing) {
+  TempDir dir;
+  {
+    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    try {
+      writer.CloseTag();
+      ADD_FAILURE() << "CloseTag raised nothing";
+    } catch (const EXMLTVException& e) {
+      EXPECT_STREQ(e.what(), "Can't close tag, no tags are open");
+      EXPECT_STREQ(e.ClassName(), "EXMLTVException");
+    }
+    writer.OpenTag(ttTV);  // still usable
+  }
+  EXPECT_EQ(dir.Read("out.xml"), kDeclaration + "\n<tv></tv>"s);
+}
+
+TEST(XMLTVWriterTest, AnExistingFileIsEmptied) {
+  TempDir dir;
+  dir.Write("out.xml", std::string(100000, 'x'));
+  { TXMLTV writer(dir.File("out.xml")); }
+  EXPECT_EQ(dir.Read("out.xml"), kDeclaration);
+}
+
+TEST(XMLTVWriterTest, AFileThatCannotBeCreatedRaisesEFCreateError) {
+  TempDir dir;
+  const std::string fileName = dir.File("missing/out.xml");
+  try {
+    TXMLTV writer(fileName);
+    ADD_FAILURE() << "the writer was made";
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(e.Message().find(fileName), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find(std::strerror(ENOENT)), std::string::npos) << e.Message();
+  }
+  EXPECT_FALSE(dir.Exists("missing"));
+}
+
+TEST(XMLTVWriterTest, AbandonLeavesOpenElementsUnclosed) {
+  TempDir dir;
+  {
+    TXMLTV writer(dir.File("out.xml"));
+    testing::AddEmptyTV(writer);
+    writer.AddProgramme("1", "2", "c");
+    writer.AddTitle("Cut sh");
+    writer.Abandon();
+  }
+  EXPECT_EQ(dir.Read("out.xml"), kDeclaration + "\n"s + testing::kEmptyTvTag +
+                                     "\n  <programme start=\"1\" stop=\"2\" channel=\"c\">"
+                                     "\n    <title>Cut sh");
+}
+
+}  // namespace
+}  // namespace quibrel
