@@ -1,0 +1,23 @@
+// qt_platform: how the program finds out whether it has a desktop to draw on.
+//
+// SelectQtPlatform() runs in the program's entry before the QApplication exists: without an X11
+// or Wayland display it selects Qt's offscreen platform, so a silent grab started by cron comes
+// up without a desktop instead of aborting in the platform plugin. The queries read the process
+// environment and the running application; they own nothing and may be called at any time on
+// the GUI thread.
+#pragma once
+
+namespace quibrel {
+
+// True when DISPLAY or WAYLAND_DISPLAY names a display (an empty value names none).
+bool DisplayConfigured();
+
+// Selects the offscreen platform (QT_QPA_PLATFORM=offscreen) when no display is configured and
+// the user has not chosen a platform already. Call before constructing QApplication.
+void SelectQtPlatform();
+
+// True when no window can reach a user: no QApplication exists yet, or it runs on a platform
+// that draws nowhere (offscreen, minimal), or no display is configured.
+bool HeadlessGui();
+
+}  // namespace quibrel
