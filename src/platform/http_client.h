@@ -1,13 +1,19 @@
 // TIdHTTP: the HTTP client, on libcurl.
 //
-// One client per engine, reused for every request: its cookies live in memory for the client's
-// life. Get performs one blocking GET of an absolute URL and returns the body as bytes. While it
-// waits it calls AntiFreeze() at least every 50 ms (curl's multi interface with a short poll), so
-// GUI handlers may run inside Get; they must not start another request on the same client.
+// One client per engine, reused for every request: it keeps one curl handle, its connections and
+// its in-memory cookies for the client's life (turning AllowCookies off drops the cookies). The
+// public fields are read at the start of each request, so they may be changed between requests.
+// Get performs one blocking GET of an absolute URL over HTTP/1.1 and returns the body byte for
+// byte. While it waits it calls AntiFreeze() at least every 50 ms (curl's multi interface with a
+// short poll), so GUI handlers may run inside Get; a Get started on the same client from there
+// raises EIdException instead of disturbing the request under way. The transfer events report
+// the body of a successful reply only, on the calling thread; an exception thrown by an event
+// handler or by the anti-freeze hook abandons the request and leaves Get as it was thrown.
 // Failures are translated once, here: a status outside 2xx raises EIdHTTPProtocolException whose
 // message is the status line; no connection within ConnectTimeout raises EIdConnectTimeout; no
 // byte for ReadTimeout raises EIdReadTimeout; everything else raises EIdSocketError with curl's
 // message. Environment proxy variables are never used.
+// ProxyPort 0 or less uses the port written in ProxyServer, else curl's default proxy port.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,110 @@
+#include "platform/http_reply.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+namespace quibrel {
+
+namespace {
+
+// The largest body that is reserved in one piece from the announced length; a bigger (or false)
+// announcement just grows the buffer as bytes arrive.
+constexpr int64_t kMaxReserve = 64 * 1024 * 1024;
+
+std::string_view TrimLineEnd(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
+  });
+}
+
+// The code in "HTTP/1.1 404 Not Found"; 0 when there is none.
+int CodeOfStatusLine(std::string_view line) {
+  const size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return 0;
+  std::string_view rest = line.substr(blank + 1);
+  int code = 0;
+  auto [end, error] =
+      std::from_chars(rest.data(), rest.data() + std::min<size_t>(rest.size(), 3), code);
+  return error == std::errc() && end == rest.data() + 3 ? code : 0;
+}
+
+}  // namespace
+
+void HttpReply::Attach(CURL* easy) {
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpReply::OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpReply::OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpReply::OnConnected);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+}
+
+void HttpReply::HeaderLine(std::string_view line) {
+  line = TrimLineEnd(line);
+  if (line.starts_with("HTTP/")) {
+    // A new response begins: whatever the previous one (a redirect, an interim reply) brought
+    // is not part of the reply.
+    statusLine_.assign(line);
+    statusCode_ = CodeOfStatusLine(line);
+    announcedSize_ = 0;
+    body_.clear();
+    return;
+  }
+  constexpr std::string_view kLength = "Content-Length:";
+  if (StartsWithIgnoringCase(line, kLength)) {
+    std::string_view value = TrimBlanks(line.substr(kLength.size()));
+    int64_t size = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
+    announcedSize_ =
+        error == std::errc() && end == value.data() + value.size() && size > 0 ? size : 0;
+  }
+}
+
+size_t HttpReply::OnHeader(char* data, size_t size, size_t count, void* self) {
+  auto* reply = static_cast<HttpReply*>(self);
+  try {
+    reply->lastActivity_ = Clock::now();
+    reply->HeaderLine(std::string_view(data, size * count));
+    return size * count;
+  } catch (...) {
+    reply->failure_ = std::current_exception();
+    return 0;  // any other count aborts the transfer
+  }
+}
+
+size_t HttpReply::OnBody(char* data, size_t size, size_t count, void* self) {
+  auto* reply = static_cast<HttpReply*>(self);
+  try {
+    reply->lastActivity_ = Clock::now();
+    if (reply->body_.empty() && reply->announcedSize_ > 0) {
+      reply->body_.reserve(static_cast<size_t>(std::min(reply->announcedSize_, kMaxReserve)));
+    }
+    reply->body_.append(data, size * count);
+    return size * count;
+  } catch (...) {
+    reply->failure_ = std::current_exception();
+    return 0;
+  }
+}
+
+int HttpReply::OnConnected(void* self, char*, char*, int, int) {
+  auto* reply = static_cast<HttpReply*>(self);
+  reply->connected_ = true;
+  reply->lastActivity_ = Clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
+}  // namespace quibrel
