@@ -12,7 +12,8 @@ Options:
   --port-file PATH           written with the chosen port once the service listens
   --faults FILE              per-path faults, re-read on every request (format below)
   --log FILE                 one JSON line per request, written as it arrives:
-                             {"method", "target", "path", "proxy", "headers": [[name, value]...]}
+                             {"method", "target", "path", "version", "proxy",
+                              "headers": [[name, value]...]}
   --require-proxy-auth U:P   proxy requests without these Basic credentials get 407
 
 Fault file: one fault per line, "PATH ACTION [ARGUMENTS]"; blank lines and lines starting with
@@ -176,6 +177,9 @@ class RequestLog:
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "SampleService/1.0"
+    # Headers and body leave in separate writes; without this each reply on a kept-alive
+    # connection would wait for the client's delayed acknowledgement.
+    disable_nagle_algorithm = True
 
     def log_message(self, format, *args):  # the request log replaces the console lines
         pass
@@ -191,7 +195,8 @@ class Handler(BaseHTTPRequestHandler):
         proxy = self.path.startswith(("http://", "https://"))
         path = urllib.parse.urlsplit(self.path).path or "/"
         config.log.write({"method": self.command, "target": self.path, "path": path,
-                          "proxy": proxy, "headers": [[k, v] for k, v in self.headers.items()]})
+                          "version": self.request_version, "proxy": proxy,
+                          "headers": [[k, v] for k, v in self.headers.items()]})
         plan = config.faults.plan_for(path)
         if plan.silence_ms:
             time.sleep(plan.silence_ms / 1000.0)
