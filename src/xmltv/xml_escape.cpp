@@ -6,50 +6,49 @@ namespace quibrel {
 
 namespace {
 
-// What becomes of one byte: kept as it is, or replaced by text (empty to drop the byte).
-struct TByteRule {
-  bool keep = true;
-  std::string_view text;
-};
+// What becomes of one byte: an index into kReplacements, or kKeep for a byte that stands.
+enum TByteClass : unsigned char { kKeep, kDrop, kAmp, kLess, kGreater, kQuote };
 
-using TRuleTable = std::array<TByteRule, 256>;
+constexpr std::string_view kReplacements[] = {"", "", "&amp;", "&lt;", "&gt;", "&quot;"};
+
+using TClassTable = std::array<TByteClass, 256>;
 
 constexpr bool IsForbidden(unsigned char byte) {
   return byte <= 0x08 || byte == 0x0B || byte == 0x0C || (byte >= 0x0E && byte <= 0x1F);
 }
 
-constexpr TRuleTable MakeRules(bool forAttribute) {
-  TRuleTable rules{};
+constexpr TClassTable MakeClasses(bool forAttribute) {
+  TClassTable classes{};
   for (int byte = 0; byte < 256; ++byte) {
-    if (IsForbidden(static_cast<unsigned char>(byte))) rules[byte] = {false, ""};
+    classes[byte] = IsForbidden(static_cast<unsigned char>(byte)) ? kDrop : kKeep;
   }
-  rules['&'] = {false, "&amp;"};
-  rules['<'] = {false, "&lt;"};
-  rules['>'] = {false, "&gt;"};
-  if (forAttribute) rules['"'] = {false, "&quot;"};
-  return rules;
+  classes['&'] = kAmp;
+  classes['<'] = kLess;
+  classes['>'] = kGreater;
+  if (forAttribute) classes['"'] = kQuote;
+  return classes;
 }
 
-constexpr TRuleTable kTextRules = MakeRules(false);
-constexpr TRuleTable kAttributeRules = MakeRules(true);
+constexpr TClassTable kTextClasses = MakeClasses(false);
+constexpr TClassTable kAttributeClasses = MakeClasses(true);
 
-void Escape(std::string_view text, const TRuleTable& rules, const TXmlPieceSink& out) {
+// Hands out each run of kept bytes as a view into text, and each replacement on its own.
+template <typename Sink>
+void Escape(std::string_view text, const TClassTable& classes, Sink&& out) {
+  const size_t size = text.size();
   size_t runStart = 0;
-  for (size_t index = 0; index < text.size(); ++index) {
-    const TByteRule& rule = rules[static_cast<unsigned char>(text[index])];
-    if (rule.keep) continue;
+  for (size_t index = 0; index < size; ++index) {
+    const TByteClass byteClass = classes[static_cast<unsigned char>(text[index])];
+    if (byteClass == kKeep) continue;
     if (index > runStart) out(text.substr(runStart, index - runStart));
-    if (!rule.text.empty()) out(rule.text);
+    if (byteClass != kDrop) out(kReplacements[byteClass]);
     runStart = index + 1;
   }
-  if (runStart < text.size()) out(text.substr(runStart));
+  if (runStart < size) out(text.substr(runStart));
 }
 
-std::string Collect(std::string_view text, const TRuleTable& rules) {
-  std::string result;
-  result.reserve(text.size());
-  Escape(text, rules, [&result](std::string_view piece) { result.append(piece); });
-  return result;
+void AppendEscaped(std::string& result, std::string_view text, const TClassTable& classes) {
+  Escape(text, classes, [&result](std::string_view piece) { result.append(piece); });
 }
 
 }  // namespace
@@ -59,15 +58,34 @@ bool IsXmlForbiddenByte(unsigned char byte) {
 }
 
 std::string EscapeXmlText(std::string_view text) {
-  return Collect(text, kTextRules);
+  std::string result;
+  AppendEscaped(result, text, kTextClasses);
+  return result;
 }
 
 void EscapeXmlText(std::string_view text, const TXmlPieceSink& out) {
-  Escape(text, kTextRules, out);
+  Escape(text, kTextClasses, out);
 }
 
 std::string EscapeXmlAttribute(std::string_view value) {
-  return Collect(value, kAttributeRules);
+  std::string result;
+  AppendEscaped(result, value, kAttributeClasses);
+  return result;
+}
+
+std::string FillAttributeTemplate(std::string_view attrTemplate,
+                                  std::initializer_list<std::string_view> values) {
+  std::string result;
+  result.reserve(attrTemplate.size() + 64);
+  auto value = values.begin();
+  for (size_t pos = 0; pos < attrTemplate.size();) {
+    const size_t mark = attrTemplate.find("%s", pos);
+    result.append(attrTemplate.substr(pos, mark - pos));
+    if (mark == std::string_view::npos) break;
+    if (value != values.end()) AppendEscaped(result, *value++, kAttributeClasses);
+    pos = mark + 2;
+  }
+  return result;
 }
 
 }  // namespace quibrel

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,11 @@ void EscapeXmlText(std::string_view text, const TXmlPieceSink& out);
 // Attribute values between double quotes: the element text rule, and also '"' becomes "&quot;".
 // The apostrophe stays, since the writer never delimits a value with it.
 std::string EscapeXmlAttribute(std::string_view value);
+
+// An attribute text from a fixed template such as "start=\"%s\" stop=\"%s\"": each "%s" in turn
+// is replaced by the next value, escaped by the attribute value rule; a "%s" left without a
+// value becomes empty. Nothing else in the template is special.
+std::string FillAttributeTemplate(std::string_view attrTemplate,
+                                  std::initializer_list<std::string_view> values);
 
 }  // namespace quibrel

@@ -1,21 +1,12 @@
 // The element operations: each checks where its element goes, closes what the new element ends,
-// opens it with its attributes and writes its text, leaving it open.
+// opens it with its attributes and writes its text, leaving it open. Attribute values are
+// escaped as they fill the fixed templates.
 #include <string>
 
-#include "platform/format.h"
 #include "xmltv/UXMLTV.h"
 #include "xmltv/xml_escape.h"
 
 namespace quibrel {
-
-namespace {
-
-// Attribute values are escaped before they fill a template, the templates themselves are fixed.
-std::string Attr(const std::string& value) {
-  return EscapeXmlAttribute(value);
-}
-
-}  // namespace
 
 // Children of channel and programme, at depth 3: everything deeper is closed first, and what
 // was closed stays closed when the parent then turns out to be the wrong one.
@@ -40,16 +31,17 @@ void TXMLTV::AddTV(const std::string& Date, const std::string& SourceInfoUrl,
                    const std::string& SourceInfoName, const std::string& GeneratorInfoName,
                    const std::string& GeneratorInfoUrl) {
   if (!Tags.IsEmpty()) throw EXMLTVException("Cannot add a tv tag, it already exists");
-  OpenTagAttrs(ttTV, Format("date=\"%s\" source-info-url=\"%s\" source-info-name=\"%s\" "
-                            "generator-info-name=\"%s\" generator-info-url=\"%s\"",
-                            {Attr(Date), Attr(SourceInfoUrl), Attr(SourceInfoName),
-                             Attr(GeneratorInfoName), Attr(GeneratorInfoUrl)}));
+  OpenTagAttrs(ttTV,
+               FillAttributeTemplate(
+                   "date=\"%s\" source-info-url=\"%s\" source-info-name=\"%s\" "
+                   "generator-info-name=\"%s\" generator-info-url=\"%s\"",
+                   {Date, SourceInfoUrl, SourceInfoName, GeneratorInfoName, GeneratorInfoUrl}));
 }
 
 void TXMLTV::AddChannel(const std::string& Id) {
   if (Tags.IsEmpty()) throw EXMLTVException("Cannot add a channel tag, open a tv tag first");
   while (Tags.Top() != ttTV) CloseTag();
-  OpenTagAttrs(ttChannel, Format("id=\"%s\"", {Attr(Id)}));
+  OpenTagAttrs(ttChannel, FillAttributeTemplate("id=\"%s\"", {Id}));
 }
 
 void TXMLTV::AddDisplayName(const std::string& Name) {
@@ -62,8 +54,8 @@ void TXMLTV::AddProgramme(const std::string& Start, const std::string& Stop,
                           const std::string& Channel) {
   if (Tags.IsEmpty()) throw EXMLTVException("Cannot add a program tag, open a tv tag first");
   while (Tags.Top() != ttTV) CloseTag();
-  OpenTagAttrs(ttProgramme, Format("start=\"%s\" stop=\"%s\" channel=\"%s\"",
-                                   {Attr(Start), Attr(Stop), Attr(Channel)}));
+  OpenTagAttrs(ttProgramme, FillAttributeTemplate("start=\"%s\" stop=\"%s\" channel=\"%s\"",
+                                                  {Start, Stop, Channel}));
 }
 
 void TXMLTV::AddTitle(const std::string& Text) {
@@ -117,13 +109,13 @@ void TXMLTV::AddCategory(const std::string& Text) {
 
 void TXMLTV::AddLength(int32_t Value, const std::string& Units) {
   EnterChildOf(ttProgramme, "Cannot add a length tag, open a program tag first");
-  OpenTagAttrs(ttLength, Format("units=\"%s\"", {Attr(Units)}));
+  OpenTagAttrs(ttLength, FillAttributeTemplate("units=\"%s\"", {Units}));
   WriteText(std::to_string(Value));
 }
 
 void TXMLTV::AddEpisodeNum(const std::string& System, const std::string& Value) {
   EnterChildOf(ttProgramme, "Cannot add an episode number tag, open a program tag first");
-  OpenTagAttrs(ttEpisodeNum, Format("system=\"%s\"", {Attr(System)}));
+  OpenTagAttrs(ttEpisodeNum, FillAttributeTemplate("system=\"%s\"", {System}));
   WriteText(Value);
 }
 
@@ -157,12 +149,12 @@ void TXMLTV::AddPremiere(const std::string& Text) {
 
 void TXMLTV::AddSubtitles(const std::string& Kind) {
   EnterChildOf(ttProgramme, "Cannot add a sub titles tag, open a program tag first");
-  EmptyTagAttrs(ttSubtitles, Format("type=\"%s\"", {Attr(Kind)}));
+  EmptyTagAttrs(ttSubtitles, FillAttributeTemplate("type=\"%s\"", {Kind}));
 }
 
 void TXMLTV::AddRating(const std::string& System, const std::string& Value) {
   EnterChildOf(ttProgramme, "Cannot add a rating tag, open a program tag first");
-  OpenTagAttrs(ttRating, Format("system=\"%s\"", {Attr(System)}));
+  OpenTagAttrs(ttRating, FillAttributeTemplate("system=\"%s\"", {System}));
   OpenTag(ttValue);
   WriteText(Value);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,28 @@ TEST(XmlEscapeTest, EveryByteFollowsItsRule) {
     if (byte == '>') text = "&gt;";
     EXPECT_EQ(EscapeXmlText(input), text);
     EXPECT_EQ(EscapeXmlAttribute(input), byte == '"' ? "&quot;" : text);
+  }
+}
+
+TEST(XmlEscapeTest, AttributeTemplatesTakeEscapedValuesInTurn) {
+  struct Case {
+    const char* attrTemplate;
+    std::initializer_list<std::string_view> values;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"id=\"%s\"", {"a\"b"}, "id=\"a&quot;b\""},
+      {"start=\"%s\" stop=\"%s\"", {"<1>", "&2"}, "start=\"&lt;1&gt;\" stop=\"&amp;2\""},
+      // A value that looks like a placeholder is not filled again.
+      {"a=\"%s\" b=\"%s\"", {"%s", "x"}, "a=\"%s\" b=\"x\""},
+      {"a=\"%s\" b=\"%s\"", {"only"}, "a=\"only\" b=\"\""},
+      {"type=\"%s\"", {""}, "type=\"\""},
+      {"plain", {"unused"}, "plain"},
+      {"x=\"%s\"", {"\x01\xE9\x0B'"}, "x=\"\xE9'\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attrTemplate);
+    EXPECT_EQ(FillAttributeTemplate(c.attrTemplate, c.values), c.expected);
   }
 }
 
