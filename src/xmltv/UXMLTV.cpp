@@ -1,6 +1,9 @@
 // The writer's primitives: the declaration, start tags, empty elements, text and end tags.
 #include "xmltv/UXMLTV.h"
 
+#include <algorithm>
+#include <array>
+
 #include "xmltv/xml_escape.h"
 
 namespace quibrel {
@@ -15,15 +18,17 @@ namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
 
-// "\n" + indentation + "<" + name, the common opening of a start tag and an empty element.
-std::string TagOpening(const std::string& indentation, TXMLTVTag tag) {
-  std::string line;
-  line.reserve(indentation.size() + 24);
-  line += '\n';
-  line += indentation;
-  line += '<';
-  line += TagNames[tag];
-  return line;
+// Indentation is written from this run of blanks, in slices.
+constexpr std::string_view kBlanks =
+    "                                                                ";
+
+std::string_view TagName(TXMLTVTag tag) {
+  static const auto kNames = [] {
+    std::array<std::string_view, 23> names;
+    for (size_t i = 0; i < names.size(); ++i) names[i] = TagNames[i];
+    return names;
+  }();
+  return kNames[tag];
 }
 
 }  // namespace
@@ -51,16 +56,32 @@ void TXMLTV::WriteText(std::string_view S) {
   EscapeXmlText(S, [this](std::string_view piece) { Stream->Write(piece); });
 }
 
-std::string TXMLTV::IndentString() const {
-  return std::string(Indent > 0 ? static_cast<size_t>(Indent) : 0, ' ');
+void TXMLTV::WriteIndent() {
+  for (size_t left = Indent > 0 ? static_cast<size_t>(Indent) : 0; left > 0;) {
+    const size_t slice = std::min(left, kBlanks.size());
+    Write(kBlanks.substr(0, slice));
+    left -= slice;
+  }
+}
+
+void TXMLTV::WriteTagOpening(TXMLTVTag Tag, const std::string* Attrs) {
+  Write("\n");
+  WriteIndent();
+  Write("<");
+  Write(TagName(Tag));
+  if (Attrs != nullptr) {
+    Write(" ");
+    Write(*Attrs);
+  }
 }
 
 // Pushes first and takes the tag back if the write fails, so that Indent stays twice the number
 // of open elements whatever happens.
-void TXMLTV::Open(TXMLTVTag Tag, std::string Line) {
+void TXMLTV::Open(TXMLTVTag Tag, const std::string* Attrs) {
   Tags.Push(Tag);
   try {
-    Write(Line);
+    WriteTagOpening(Tag, Attrs);
+    Write(">");
   } catch (...) {
     Tags.Pop();
     throw;
@@ -70,31 +91,21 @@ void TXMLTV::Open(TXMLTVTag Tag, std::string Line) {
 }
 
 void TXMLTV::OpenTag(TXMLTVTag Tag) {
-  std::string line = TagOpening(IndentString(), Tag);
-  line += '>';
-  Open(Tag, std::move(line));
+  Open(Tag, nullptr);
 }
 
 void TXMLTV::OpenTagAttrs(TXMLTVTag Tag, const std::string& Attrs) {
-  std::string line = TagOpening(IndentString(), Tag);
-  line += ' ';
-  line += Attrs;
-  line += '>';
-  Open(Tag, std::move(line));
+  Open(Tag, &Attrs);
 }
 
 void TXMLTV::EmptyTag(TXMLTVTag Tag) {
-  std::string line = TagOpening(IndentString(), Tag);
-  line += "/>";
-  Write(line);
+  WriteTagOpening(Tag, nullptr);
+  Write("/>");
 }
 
 void TXMLTV::EmptyTagAttrs(TXMLTVTag Tag, const std::string& Attrs) {
-  std::string line = TagOpening(IndentString(), Tag);
-  line += ' ';
-  line += Attrs;
-  line += "/>";
-  Write(line);
+  WriteTagOpening(Tag, &Attrs);
+  Write("/>");
 }
 
 // The end tag stays on the line of the last start tag exactly when that start tag was the
@@ -104,15 +115,13 @@ void TXMLTV::CloseTag() {
   const bool ownLine = Tags.Count() != LastOpenDepth;
   const TXMLTVTag tag = Tags.Pop();
   IndentOut();
-  std::string text;
   if (ownLine) {
-    text += '\n';
-    text += IndentString();
+    Write("\n");
+    WriteIndent();
   }
-  text += "</";
-  text += TagNames[tag];
-  text += '>';
-  Write(text);
+  Write("</");
+  Write(TagName(tag));
+  Write(">");
 }
 
 }  // namespace quibrel

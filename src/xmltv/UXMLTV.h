@@ -122,7 +122,8 @@ class TXMLTV : public TObject {
   void WriteText(std::string_view S);
   void IndentIn() { Indent += 2; }
   void IndentOut() { Indent -= 2; }
-  std::string IndentString() const;
+  // Writes Indent blanks; the indentation goes to the file without being collected first.
+  void WriteIndent();
   void OpenTag(TXMLTVTag Tag);
   void OpenTagAttrs(TXMLTVTag Tag, const std::string& Attrs);
   void EmptyTag(TXMLTVTag Tag);
@@ -130,7 +131,9 @@ class TXMLTV : public TObject {
   void CloseTag();
 
  private:
-  void Open(TXMLTVTag Tag, std::string Line);
+  // A line feed, the indentation, "<" and the element name, then Attrs (if any) after a blank.
+  void WriteTagOpening(TXMLTVTag Tag, const std::string* Attrs);
+  void Open(TXMLTVTag Tag, const std::string* Attrs);
   // Readies the stack for a child of Parent (a child of channel or programme); raises Message.
   void EnterChildOf(TXMLTVTag Parent, const char* Message);
   // The same for a child of credits or video, opened with Opener inside programme when needed.
