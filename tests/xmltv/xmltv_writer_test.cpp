@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,26 @@ TEST(XMLTVWriterTest, AFileThatCannotBeCreatedRaisesEFCreateError) {
     EXPECT_NE(e.Message().find(std::strerror(ENOENT)), std::string::npos) << e.Message();
   }
   EXPECT_FALSE(dir.Exists("missing"));
+}
+
+// A device that refuses every write: the failure reaches the caller as EWriteError once the
+// stream's buffer is written out, the writer stays consistent, and releasing it raises nothing.
+TEST(XMLTVWriterTest, AFailedWriteIsReportedAndReleaseStillSucceeds) {
+  auto writer = std::make_unique<TXMLTV>("/dev/full");
+  testing::AddEmptyTV(*writer);
+  writer->AddProgramme("1", "2", "c");
+  const std::string text(4096, 'x');
+  bool failed = false;
+  for (int i = 0; i < 64 && !failed; ++i) {
+    try {
+      writer->AddDesc(text);
+    } catch (const EWriteError&) {
+      failed = true;
+    }
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(writer->Depth(), 3);
+  writer.reset();
 }
 
 TEST(XMLTVWriterTest, AbandonLeavesOpenElementsUnclosed) {
