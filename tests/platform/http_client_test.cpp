@@ -271,15 +271,15 @@ TEST_F(HttpClientTest, IgnoresTheProxyEnvironmentVariables) {
 
 TEST_F(HttpClientTest, ReadTimeOutIsSilenceNotTotalTime) {
   service_.WriteFile("xmltv/1.dat", AllBytes(3000));
-  service_.WriteFile("xmltv/2.dat", AllBytes(6000));
+  service_.WriteFile("xmltv/2.dat", AllBytes(10000));
   service_.SetFaults(
       "/silent.dat silence 5000\n"
-      "/xmltv/1.dat trickle 1000 5000\n"   // stalls after the first piece of the body
-      "/xmltv/2.dat trickle 1000 100\n");  // slow but steady: 500 ms in all
-  http_.ReadTimeout = 300;
+      "/xmltv/1.dat trickle 1000 5000\n"  // stalls after the first piece of the body
+      "/xmltv/2.dat trickle 1000 80\n");  // slow but steady: 720 ms in all
+  http_.ReadTimeout = 500;
   EXPECT_THROW(http_.Get(service_.Url("/silent.dat")), EIdReadTimeout);
   EXPECT_THROW(http_.Get(service_.Url("/xmltv/1.dat")), EIdReadTimeout);
-  EXPECT_EQ(http_.Get(service_.Url("/xmltv/2.dat")), AllBytes(6000));
+  EXPECT_EQ(http_.Get(service_.Url("/xmltv/2.dat")), AllBytes(10000));
 }
 
 // A listening socket whose accept queue is full: the kernel drops further connection attempts
