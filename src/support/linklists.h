@@ -10,15 +10,25 @@
 // OwnsObjects() is set, otherwise as raw memory blocks with free(). A null item is never freed.
 // Items that are objects must be stored as TObject* converted to void*.
 //
-// Failures raise EListError. Not thread-safe; used from the GUI thread only.
+// Sort gives exactly the order of a quicksort on the chain that takes each chain's first node as
+// pivot (so the order of equal items is fixed), but computes it in O(n log n) time without deep
+// recursion (chain_sort.h). Its compare function must be a consistent order, as every compare
+// function of the listing model is.
+//
+// Failures raise EListError. Not thread-safe; used from the GUI thread only; no operation calls
+// back into code that could re-enter the list, apart from the compare and match functions.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/object.h"
 
 namespace quibrel {
+
+class ChainSortPlan;
 
 enum TCompareResult : uint8_t { crLess = 0, crEqual = 1, crGreater = 2 };
 
@@ -56,9 +66,15 @@ class TLinkList : public TObject {
   bool Sorted() const { return FSorted; }
   bool OwnsObjects() const { return FOwnsObjects; }
   void SetOwnsObjects(bool Value) { FOwnsObjects = Value; }
+  // The items from first to last; the cursor does not move.
+  std::vector<void*> Items() const;
 
  protected:
   TCompareResult CompareItems(void* Key, void* Item) const;
+  // Sort, handing the finished plan to Inspect (when set) after the list has taken its order,
+  // for derived lists that must reproduce a side effect of the quicksort's comparisons.
+  void SortChain(TListCompare CompareFunc, bool IsDescending,
+                 const std::function<void(const ChainSortPlan&)>& Inspect);
 
  private:
   struct TListNode {
@@ -70,6 +86,9 @@ class TLinkList : public TObject {
 
   void InsertNode(void* Item, TInsertPlace Place);
   void FreeItem(void* Item) const;
+  void* StepNext();
+  void* StepPrev();
+  [[noreturn]] static void RaiseIndexError(int32_t Index);
 
   TListNode* FirstNode = nullptr;
   TListNode* LastNode = nullptr;
