@@ -1,0 +1,170 @@
+#include "common/smtp_sink.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace quibrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kStartLimit = std::chrono::seconds(10);
+constexpr auto kStopLimit = std::chrono::seconds(5);
+constexpr auto kPollStep = std::chrono::milliseconds(10);
+constexpr int kBindFailedStatus = 2;  // the sink's exit status when it cannot listen
+
+const char* ModeName(SmtpSinkMode mode) {
+  switch (mode) {
+    case SmtpSinkMode::kNormal:
+      return "normal";
+    case SmtpSinkMode::kNoEhlo:
+      return "no-ehlo";
+    case SmtpSinkMode::kRejectRecipient:
+      return "reject-rcpt";
+    case SmtpSinkMode::kSilent:
+      return "silent";
+  }
+  return "normal";
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadWhole(path));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A loopback address of the whole 127/8 block that no other test of this run is likely to use.
+std::string RandomLoopbackHost() {
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> octet(1, 254);
+  return "127." + std::to_string(octet(random)) + "." + std::to_string(octet(random)) + "." +
+         std::to_string(octet(random));
+}
+
+// The directories of `parent` whose names start with `prefix`, ordered by the number after it.
+std::vector<fs::path> NumberedDirs(const fs::path& parent, const std::string& prefix) {
+  std::vector<std::pair<int, fs::path>> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(parent, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_directory() || name.rfind(prefix, 0) != 0) continue;
+    const std::string number = name.substr(prefix.size());
+    if (number.empty() || !std::all_of(number.begin(), number.end(), ::isdigit)) continue;
+    found.emplace_back(std::stoi(number), entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<fs::path> paths;
+  for (auto& [number, path] : found) paths.push_back(std::move(path));
+  return paths;
+}
+
+}  // namespace
+
+SmtpSink::SmtpSink(SmtpSinkMode mode, int port) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    host_ = RandomLoopbackHost();
+    if (TryStart(mode, port)) return;
+  }
+  throw std::runtime_error("smtp_sink could not listen on any loopback address");
+}
+
+SmtpSink::~SmtpSink() {
+  Stop();
+}
+
+bool SmtpSink::TryStart(SmtpSinkMode mode, int port) {
+  const std::string script = std::string(QUIBREL_SOURCE_DIR) + "/tools/smtp_sink.py";
+  const std::string ready = dir_.File("ready");
+  const std::string portText = std::to_string(port);
+  std::vector<std::string> args = {
+      "/usr/bin/python3", script,         "--host", host_,       "--port",  portText,
+      "--mode",           ModeName(mode), "--dir",  dir_.Path(), "--ready", ready};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    pid_ = -1;
+    throw std::runtime_error("cannot start " + script);
+  }
+
+  const auto deadline = Clock::now() + kStartLimit;
+  while (Clock::now() < deadline) {
+    if (fs::exists(ready)) {
+      port_ = std::stoi(ReadWhole(ready));
+      return true;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kBindFailedStatus) return false;
+      throw std::runtime_error("smtp_sink ended before listening");
+    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+  Stop();
+  throw std::runtime_error("smtp_sink did not listen within the time limit");
+}
+
+void SmtpSink::Stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  const auto deadline = Clock::now() + kStopLimit;
+  while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+    if (Clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+  pid_ = -1;
+}
+
+std::vector<SmtpSession> SmtpSink::Sessions() const {
+  std::vector<SmtpSession> sessions;
+  for (const auto& sessionDir : NumberedDirs(dir_.Path(), "session-")) {
+    SmtpSession session;
+    session.commands = ReadLines(sessionDir / "commands");
+    for (const auto& messageDir : NumberedDirs(sessionDir, "message-")) {
+      SmtpReceivedMessage message;
+      message.mailFrom = ReadWhole(messageDir / "mail_from");
+      message.rcptTo = ReadLines(messageDir / "rcpt_to");
+      message.data = ReadWhole(messageDir / "data");
+      session.messages.push_back(std::move(message));
+    }
+    sessions.push_back(std::move(session));
+  }
+  return sessions;
+}
+
+std::vector<SmtpReceivedMessage> SmtpSink::Messages() const {
+  std::vector<SmtpReceivedMessage> messages;
+  for (auto& session : Sessions()) {
+    for (auto& message : session.messages) messages.push_back(std::move(message));
+  }
+  return messages;
+}
+
+}  // namespace quibrel::testing

@@ -1,0 +1,63 @@
+// SmtpSink: a real SMTP server on loopback for one test, tools/smtp_sink.py run as a child.
+//
+// The constructor starts the server on a fresh 127.x.y.z address (so concurrent tests never
+// share one) at the given port, 25 by default as the engine always uses it, and waits a bounded
+// time for it to listen; the destructor stops it with SIGTERM and reaps it. What the server has
+// received is read back from its files on every call, so a test asks after its client returned.
+// One thread; not re-entrant.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "common/temp_dir.h"
+
+namespace quibrel::testing {
+
+enum class SmtpSinkMode {
+  kNormal,
+  kNoEhlo,           // EHLO is answered with 502, so the client has to fall back to HELO
+  kRejectRecipient,  // RCPT TO of an address whose local part starts with "reject" gets 550
+  kSilent,           // accepts the connection and never sends the greeting
+};
+
+struct SmtpReceivedMessage {
+  std::string mailFrom;             // the MAIL FROM address, without the angle brackets
+  std::vector<std::string> rcptTo;  // the accepted RCPT TO addresses, in order
+  std::string data;                 // the DATA bytes, dot-stuffing removed
+};
+
+struct SmtpSession {
+  std::vector<std::string> commands;  // each command as received: "MAIL FROM:<a@b> SIZE=12"
+  std::vector<SmtpReceivedMessage> messages;
+};
+
+class SmtpSink {
+ public:
+  // Raises std::runtime_error when the server is not listening within ten seconds.
+  explicit SmtpSink(SmtpSinkMode mode = SmtpSinkMode::kNormal, int port = 25);
+  ~SmtpSink();
+  SmtpSink(const SmtpSink&) = delete;
+  SmtpSink& operator=(const SmtpSink&) = delete;
+
+  const std::string& Host() const { return host_; }
+  int Port() const { return port_; }
+
+  std::vector<SmtpSession> Sessions() const;
+  // The messages of all sessions, in the order they arrived.
+  std::vector<SmtpReceivedMessage> Messages() const;
+
+ private:
+  // Starts one server on host_; false when the address could not be bound.
+  bool TryStart(SmtpSinkMode mode, int port);
+  void Stop();
+
+  TempDir dir_;
+  std::string host_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+}  // namespace quibrel::testing
