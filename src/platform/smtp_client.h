@@ -2,10 +2,17 @@
 //
 // Send connects to Host:Port, greets with EHLO (HELO when refused), gives MAIL FROM and one
 // RCPT TO per address of the recipient list (addresses separated by commas), sends the message
-// with DATA and ends with QUIT. No authentication and no encryption. The connection and every
-// reply are bounded by ConnectTimeout and ReadTimeout. While it waits it calls AntiFreeze().
-// Transfer events report the bytes of the message sent so far. Failures raise EIdSocketError,
-// EIdConnectTimeout, EIdReadTimeout or EIdSMTPReplyError with a readable message.
+// with DATA and ends with QUIT. No authentication and no encryption. ConnectTimeout bounds the
+// making of the TCP connection; ReadTimeout bounds every wait for the server once connected (no
+// byte in either direction for that long). While it waits it calls AntiFreeze() at least every
+// 50 ms. Transfer events report the bytes of the message sent so far: OnWorkBegin with the
+// message's size when the server has accepted DATA, OnWork as bytes go out, OnWorkEnd when the
+// transfer has ended (also when it failed after OnWorkBegin). An exception from an event handler
+// or the anti-freeze hook reaches Send's caller unchanged, and no further event follows it. Failures raise
+// EIdSocketError, EIdConnectTimeout, EIdReadTimeout or EIdSMTPReplyError with a readable message
+// (quoting the server's reply where it refused a command); a message without a recipient
+// raises EIdException before any connection is made. Every Send is self-contained, so the
+// anti-freeze hook may even start another one.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +41,13 @@ class TIdMessage {
   std::vector<std::string> Attachments;  // paths of files attached by their file name
 };
 
-// The message as it goes on the wire (CR LF line ends, dot-stuffed lines not included). Header
-// values never carry a CR or LF from the fields. With attachments it is a MIME multipart/mixed
-// message whose first part is the body as text/plain.
+// The message as it goes on the wire, before dot-stuffing (which the transport adds): CR LF line
+// ends, header values cleaned by the escapers of mail_header.h so no field can add a header line.
+// The body is text/plain (ISO-8859-1, 8bit) with its lines as given, except that a CR or LF
+// inside a line breaks it and a line longer than SMTP carries (998 bytes) is split. With
+// attachments it is a MIME multipart/mixed message (`boundary` separates the parts) whose first
+// part is the body and then each file, read now, as application/octet-stream in base64 named by
+// its file name; a file that cannot be opened raises EFOpenError.
 std::string ComposeMessage(const TIdMessage& message, TDateTime date, const std::string& boundary);
 
 // The addresses of an address list, trimmed, empty entries dropped.
@@ -53,8 +64,10 @@ class TIdSMTP : public TIdComponent {
 
   std::string Host;
   int32_t Port = 25;
-  int32_t ConnectTimeout = 0;  // ms; 0 or less: no limit
-  int32_t ReadTimeout = 0;     // ms; 0 or less: no limit
+  // In ms; 0 or less: no limit of our own, only curl's (300 s to set up the session, 120 s for
+  // each reply).
+  int32_t ConnectTimeout = 0;
+  int32_t ReadTimeout = 0;
 };
 
 }  // namespace quibrel

@@ -1,0 +1,184 @@
+// Composing the log e-mail: the RFC 5322 message with its header, the text body and, when files
+// are attached, the MIME multipart/mixed layout. Declared in smtp_client.h.
+#include <time.h>
+
+#include <string_view>
+
+#include "platform/datetime.h"
+#include "platform/file_stream.h"
+#include "platform/mail_header.h"
+#include "platform/smtp_client.h"
+
+namespace quibrel {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+// The longest line SMTP must carry, without its CR LF.
+constexpr size_t kMaxLineLength = 998;
+constexpr size_t kBase64LineLength = 76;
+
+// The date as RFC 5322 writes it, "Tue, 04 Mar 2025 14:05:09 +0000", with the offset of the local
+// time zone at that moment; "-0000" (offset unknown) when the system cannot tell it.
+std::string RfcDate(TDateTime date) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const TDateTimeParts parts = DecodeDateTime(date);
+  tm local{};
+  local.tm_year = parts.Year - 1900;
+  local.tm_mon = parts.Month - 1;
+  local.tm_mday = parts.Day;
+  local.tm_hour = parts.Hour;
+  local.tm_min = parts.Minute;
+  local.tm_sec = parts.Second;
+  local.tm_isdst = -1;
+  std::string zone = "-0000";
+  if (mktime(&local) != static_cast<time_t>(-1)) {
+    const long offset = local.tm_gmtoff / 60;
+    const long magnitude = offset < 0 ? -offset : offset;
+    char text[8];
+    snprintf(text, sizeof text, "%c%02ld%02ld", offset < 0 ? '-' : '+', magnitude / 60 % 100,
+             magnitude % 60);
+    zone = text;
+  }
+  char text[64];
+  snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %s", kDays[parts.DayOfWeek % 7],
+           parts.Day, kMonths[(parts.Month + 11) % 12], parts.Year, parts.Hour, parts.Minute,
+           parts.Second, zone.c_str());
+  return text;
+}
+
+void AppendHeader(std::string& out, std::string_view name, std::string_view value) {
+  out.append(name).append(": ").append(value).append(kCrLf);
+}
+
+// The body lines with CR LF ends. A CR or LF inside a line ends it, so no bare line break
+// reaches the wire, and a line longer than SMTP carries is split.
+void AppendBody(std::string& out, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    size_t start = 0;
+    while (true) {
+      size_t end = start;
+      while (end < line.size() && end - start < kMaxLineLength && line[end] != '\r' &&
+             line[end] != '\n') {
+        ++end;
+      }
+      out.append(line, start, end - start).append(kCrLf);
+      if (end == line.size()) break;
+      if (line[end] == '\r' || line[end] == '\n') {
+        if (line[end] == '\r' && end + 1 < line.size() && line[end + 1] == '\n') ++end;
+        ++end;
+      }
+      start = end;
+    }
+  }
+}
+
+void AppendBase64(std::string& out, std::string_view data) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  size_t lineLength = 0;
+  for (size_t i = 0; i < data.size(); i += 3) {
+    const size_t count = data.size() - i < 3 ? data.size() - i : 3;
+    uint32_t group = static_cast<unsigned char>(data[i]) << 16;
+    if (count > 1) group |= static_cast<unsigned char>(data[i + 1]) << 8;
+    if (count > 2) group |= static_cast<unsigned char>(data[i + 2]);
+    out += kAlphabet[(group >> 18) & 63];
+    out += kAlphabet[(group >> 12) & 63];
+    out += count > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+    out += count > 2 ? kAlphabet[group & 63] : '=';
+    lineLength += 4;
+    if (lineLength == kBase64LineLength) {
+      out.append(kCrLf);
+      lineLength = 0;
+    }
+  }
+  if (lineLength > 0) out.append(kCrLf);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void AppendTextPartHeaders(std::string& out) {
+  AppendHeader(out, "Content-Type", "text/plain; charset=ISO-8859-1");
+  AppendHeader(out, "Content-Transfer-Encoding", "8bit");
+}
+
+void AppendAttachment(std::string& out, const std::string& path) {
+  // Read now: the caller checked that the file exists, but it may have gone since; then the
+  // stream raises EFOpenError and nothing is sent.
+  const std::string content = TFileStream(path, TFileMode::fmOpenRead).ReadAll();
+  const std::string name = MailQuotedString(FileNameOf(path));
+  AppendHeader(out, "Content-Type", "application/octet-stream; name=" + name);
+  AppendHeader(out, "Content-Transfer-Encoding", "base64");
+  AppendHeader(out, "Content-Disposition", "attachment; filename=" + name);
+  out.append(kCrLf);
+  AppendBase64(out, content);
+}
+
+std::string FromHeader(const TIdEMailAddressItem& from) {
+  const std::string address = "<" + MailAddressText(from.Address) + ">";
+  if (from.Name.empty()) return address;
+  return MailQuotedString(from.Name) + " " + address;
+}
+
+std::string ToHeader(const std::string& recipients) {
+  std::string list;
+  for (const std::string& address : SplitAddressList(recipients)) {
+    if (!list.empty()) list += ", ";
+    list += MailAddressText(address);
+  }
+  return list;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitAddressList(const std::string& list) {
+  std::vector<std::string> addresses;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    size_t first = start;
+    size_t last = end;
+    while (first < last && isspace(static_cast<unsigned char>(list[first]))) ++first;
+    while (last > first && isspace(static_cast<unsigned char>(list[last - 1]))) --last;
+    if (last > first) addresses.push_back(list.substr(first, last - first));
+    start = end + 1;
+  }
+  return addresses;
+}
+
+std::string ComposeMessage(const TIdMessage& message, TDateTime date, const std::string& boundary) {
+  std::string out;
+  AppendHeader(out, "From", FromHeader(message.From));
+  AppendHeader(out, "To", ToHeader(message.Recipients));
+  AppendHeader(out, "Subject", MailHeaderText(message.Subject));
+  AppendHeader(out, "Date", RfcDate(date));
+  AppendHeader(out, "MIME-Version", "1.0");
+  if (message.Attachments.empty()) {
+    AppendTextPartHeaders(out);
+    out.append(kCrLf);
+    AppendBody(out, message.Body);
+    return out;
+  }
+
+  const std::string delimiter = "--" + MailHeaderText(boundary);
+  AppendHeader(out, "Content-Type",
+               "multipart/mixed; boundary=\"" + MailHeaderText(boundary) + "\"");
+  out.append(kCrLf).append("This is a multi-part message in MIME format.").append(kCrLf);
+  out.append(kCrLf).append(delimiter).append(kCrLf);
+  AppendTextPartHeaders(out);
+  out.append(kCrLf);
+  AppendBody(out, message.Body);
+  for (const std::string& path : message.Attachments) {
+    out.append(kCrLf).append(delimiter).append(kCrLf);
+    AppendAttachment(out, path);
+  }
+  out.append(kCrLf).append(delimiter).append("--").append(kCrLf);
+  return out;
+}
+
+}  // namespace quibrel
