@@ -1,0 +1,222 @@
+#include "platform/smtp_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "common/smtp_sink.h"
+#include "common/temp_dir.h"
+#include "platform/antifreeze.h"
+#include "platform/datetime.h"
+#include "platform/exceptions.h"
+
+namespace quibrel {
+namespace {
+
+using testing::SmtpSink;
+using testing::SmtpSinkMode;
+
+TIdMessage LogMessage(const std::string& recipients) {
+  TIdMessage message;
+  message.From.Address = "grabber@example.com";
+  message.From.Name = "Quibrel";
+  message.Recipients = recipients;
+  message.Subject = "XMLTV Results";
+  message.Body = {"Quibrel Log:", "12:00:01 Grab started"};
+  return message;
+}
+
+void PointAt(TIdSMTP& client, const SmtpSink& sink) {
+  client.Host = sink.Host();
+  client.Port = sink.Port();
+  client.ConnectTimeout = 5000;
+  client.ReadTimeout = 5000;
+}
+
+// The decoded bytes of base64 text; characters outside the alphabet (line ends) are skipped.
+std::string DecodeBase64(const std::string& text) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    const size_t value = alphabet.find(c);
+    if (value == std::string::npos) continue;
+    bits = (bits << 6) | static_cast<uint32_t>(value);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += static_cast<char>((bits >> count) & 0xff);
+    }
+  }
+  return bytes;
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find(from);
+  if (start == std::string::npos) return "";
+  const size_t end = text.find(to, start + from.size());
+  return text.substr(start + from.size(), end - start - from.size());
+}
+
+TEST(SmtpClientTest, SendsEnvelopeHeadersAndBodyToEveryRecipient) {
+  SmtpSink sink;
+  TIdSMTP client;
+  PointAt(client, sink);
+  TIdMessage message = LogMessage(" first@example.com , ,second@example.org");
+  // A lone dot would end DATA early without stuffing; a doubled one shows stuffing twice.
+  message.Body = {"Quibrel Log:", ".", ".hidden", "caf\xe9 8-bit"};
+  client.Send(message);
+
+  const auto sessions = sink.Sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  const auto& commands = sessions[0].commands;
+  ASSERT_GE(commands.size(), 6u);
+  EXPECT_EQ(commands[0].substr(0, 5), "EHLO ");
+  EXPECT_EQ(commands[1].substr(0, 32), "MAIL FROM:<grabber@example.com> ");
+  EXPECT_EQ(commands[2], "RCPT TO:<first@example.com>");
+  EXPECT_EQ(commands[3], "RCPT TO:<second@example.org>");
+  EXPECT_EQ(commands[4], "DATA");
+  EXPECT_EQ(commands.back(), "QUIT");
+
+  ASSERT_EQ(sessions[0].messages.size(), 1u);
+  const auto& received = sessions[0].messages[0];
+  EXPECT_EQ(received.mailFrom, "grabber@example.com");
+  EXPECT_EQ(received.rcptTo, (std::vector<std::string>{"first@example.com", "second@example.org"}));
+  const std::string& data = received.data;
+  EXPECT_NE(data.find("From: \"Quibrel\" <grabber@example.com>\r\n"), std::string::npos);
+  EXPECT_NE(data.find("To: first@example.com, second@example.org\r\n"), std::string::npos);
+  EXPECT_NE(data.find("Subject: XMLTV Results\r\n"), std::string::npos);
+  EXPECT_NE(data.find("\r\nDate: "), std::string::npos);
+  EXPECT_NE(data.find("Content-Type: text/plain; charset=ISO-8859-1\r\n"), std::string::npos);
+  const std::string body = data.substr(data.find("\r\n\r\n") + 4);
+  EXPECT_EQ(body, "Quibrel Log:\r\n.\r\n.hidden\r\ncaf\xe9 8-bit\r\n");
+}
+
+TEST(SmtpClientTest, AttachesTheFileByNameWithItsExactBytes) {
+  testing::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  dir.Write("listings.xml", bytes);
+  SmtpSink sink;
+  TIdSMTP client;
+  PointAt(client, sink);
+  TIdMessage message = LogMessage("someone@example.com");
+  message.Attachments = {dir.File("listings.xml")};
+  client.Send(message);
+
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string& data = messages[0].data;
+  const std::string boundary = Between(data, "boundary=\"", "\"");
+  ASSERT_FALSE(boundary.empty());
+  const std::string textPart = Between(data, "--" + boundary + "\r\n", "\r\n--" + boundary);
+  EXPECT_EQ(textPart.substr(textPart.find("\r\n\r\n") + 4),
+            "Quibrel Log:\r\n12:00:01 Grab started\r\n");
+  const std::string filePart =
+      Between(data, "Content-Disposition: attachment; filename=\"listings.xml\"\r\n\r\n",
+              "\r\n--" + boundary + "--\r\n");
+  EXPECT_EQ(DecodeBase64(filePart), bytes);
+}
+
+TEST(SmtpClientTest, FallsBackToHeloWhenEhloIsRefused) {
+  SmtpSink sink(SmtpSinkMode::kNoEhlo);
+  TIdSMTP client;
+  PointAt(client, sink);
+  client.Send(LogMessage("someone@example.com"));
+  const auto sessions = sink.Sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  ASSERT_GE(sessions[0].commands.size(), 2u);
+  EXPECT_EQ(sessions[0].commands[0].substr(0, 5), "EHLO ");
+  EXPECT_EQ(sessions[0].commands[1].substr(0, 5), "HELO ");
+  EXPECT_EQ(sessions[0].messages.size(), 1u);
+}
+
+TEST(SmtpClientTest, RejectedRecipientRaisesWithTheServersReply) {
+  SmtpSink sink(SmtpSinkMode::kRejectRecipient);
+  TIdSMTP client;
+  PointAt(client, sink);
+  try {
+    client.Send(LogMessage("good@example.com, rejected@example.com"));
+    FAIL() << "no exception";
+  } catch (const EIdSMTPReplyError& error) {
+    EXPECT_NE(error.Message().find("550 5.1.1 <rejected@example.com>"), std::string::npos)
+        << error.Message();
+  }
+  EXPECT_TRUE(sink.Messages().empty());
+}
+
+TEST(SmtpClientTest, ConnectionFailuresRaiseSocketErrors) {
+  TIdSMTP client;
+  client.ConnectTimeout = 5000;
+  client.ReadTimeout = 5000;
+  client.Host = "127.0.0.1";
+  client.Port = 1;  // nothing listens there
+  EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdSocketError);
+  client.Host = "no-such-host.invalid";
+  client.Port = 25;
+  try {
+    client.Send(LogMessage("someone@example.com"));
+    FAIL() << "no exception";
+  } catch (const EIdSocketError& error) {
+    EXPECT_NE(error.Message().find("no-such-host.invalid"), std::string::npos) << error.Message();
+  }
+}
+
+TEST(SmtpClientTest, SilentServerEndsInReadTimeoutWhileTheHookRuns) {
+  SmtpSink sink(SmtpSinkMode::kSilent);
+  TIdSMTP client;
+  PointAt(client, sink);
+  client.ReadTimeout = 300;
+  int hookCalls = 0;
+  SetAntiFreezeHook([&] { ++hookCalls; });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdReadTimeout);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  SetAntiFreezeHook(nullptr);
+  // The limit, not curl's own whole-second one nor a wait for an answer to QUIT, ended it.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(300));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+  // At least one call per 50 ms of waiting.
+  EXPECT_GE(hookCalls, 300 / 50);
+}
+
+TEST(SmtpClientTest, ReportsTransferEventsAndLetsHandlerExceptionsThrough) {
+  SmtpSink sink;
+  TIdSMTP client;
+  PointAt(client, sink);
+  TIdMessage message = LogMessage("someone@example.com");
+  const std::string composed = ComposeMessage(message, Now(), "b");
+  std::vector<std::string> events;
+  int64_t size = -1, last = -1;
+  client.OnWorkBegin = [&](TIdComponent* sender, TWorkMode mode, int64_t value) {
+    EXPECT_EQ(sender, &client);
+    EXPECT_EQ(mode, TWorkMode::wmWrite);
+    events.push_back("begin");
+    size = value;
+  };
+  client.OnWork = [&](TIdComponent*, TWorkMode, int64_t count) {
+    if (events.back() != "work") events.push_back("work");
+    EXPECT_GT(count, last);
+    last = count;
+  };
+  client.OnWorkEnd = [&](TIdComponent*, TWorkMode) { events.push_back("end"); };
+  client.Send(message);
+  EXPECT_EQ(events, (std::vector<std::string>{"begin", "work", "end"}));
+  // Composed a moment apart, the two texts differ at most in the Date's digits.
+  EXPECT_EQ(size, static_cast<int64_t>(composed.size()));
+  EXPECT_EQ(last, size);
+
+  // A handler's exception leaves Send as it is, and no event follows it.
+  events.clear();
+  client.OnWork = [](TIdComponent*, TWorkMode, int64_t) { throw std::runtime_error("stop"); };
+  EXPECT_THROW(client.Send(message), std::runtime_error);
+  EXPECT_EQ(events, (std::vector<std::string>{"begin"}));
+  SetAntiFreezeHook([] { throw std::logic_error("closing"); });
+  EXPECT_THROW(client.Send(message), std::logic_error);
+  SetAntiFreezeHook(nullptr);
+}
+
+}  // namespace
+}  // namespace quibrel
