@@ -1,0 +1,158 @@
+// The channel files: the channel list with its id overrides, the selection and the category
+// renames, read at start-up, and the selection written back at shutdown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/UQBL.h"
+#include "engine_fixture.h"
+
+namespace quibrel {
+namespace {
+
+using testing::ProgramDir;
+using Channel = std::tuple<int32_t, std::string, std::string>;  // number, name, id
+
+std::vector<Channel> ChannelsOf(TChanList& list) {
+  std::vector<Channel> result;
+  if (list.Count() == 0) return result;
+  for (TChannel* c = list.First();; c = list.Next()) {
+    result.emplace_back(c->Number, c->Name, c->XmltvId);
+    if (list.CurrentIndex() >= list.Count()) break;
+  }
+  return result;
+}
+
+class ChannelFilesTest : public ::testing::Test {
+ protected:
+  void Write(const std::string& name, const std::string& content) {
+    program.dir.Write(name, content);
+  }
+  std::unique_ptr<TQBLGrabber> Start() { return std::make_unique<TQBLGrabber>(); }
+  ProgramDir program;
+};
+
+TEST_F(ChannelFilesTest, ChannelListLinesAndIdOverrides) {
+  Write("channels.txt",
+        "#Radiotimes channel id - channel name\n"
+        "5 Film4\n"
+        "7  Two Blanks\n"
+        "-3 Placeholder\r\n"
+        "12\tTabbed\n"
+        "\n"
+        "9\n"
+        "1 Last  \n"
+        " \n\t\n");
+  Write("AltChIds.txt",
+        "header\n"
+        "5 film4.co.uk\n"
+        "7\n"
+        "9 \n"
+        "12  \n"
+        "1   spaced\n"
+        "404 nobody\n");
+  auto grabber = Start();
+  EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{
+                                                    {-3, "Placeholder", "-3"},
+                                                    {1, "Last  ", "  spaced"},
+                                                    {5, "Film4", "film4.co.uk"},
+                                                    {7, " Two Blanks", "7"},
+                                                    {9, "", "9"},
+                                                    {12, "\tTabbed", "12"},
+                                                }));
+}
+
+TEST_F(ChannelFilesTest, SelectionKeepsTheUserOrderAndIsWrittenBack) {
+  Write("channels.txt", "hdr\n5 Five\n7 Seven\n12 Twelve\n");
+  Write("AltChIds.txt", "hdr\n12 twelve.id\n");
+  Write("userchannels.txt", "12 rest is ignored\n7\n12\n99\n");
+  auto grabber = Start();
+  EXPECT_EQ(ChannelsOf(*grabber->FUserChannels),
+            (std::vector<Channel>{{12, "Twelve", "twelve.id"}, {7, "Seven", "7"}}));
+  EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{{5, "Five", "5"}}));
+  grabber.reset();
+  EXPECT_EQ(program.dir.Read("userchannels.txt"), "12\n7\n");
+}
+
+TEST_F(ChannelFilesTest, HeaderOnlyChannelListSelectsNothingAndKeepsTheSelectionFile) {
+  for (const char* channels : {"", "#Radiotimes channel id - channel name\n"}) {
+    SCOPED_TRACE(channels);
+    ProgramDir fresh;
+    fresh.dir.Write("userchannels.txt", "5\n7\n");
+    if (*channels != '\0') fresh.dir.Write("channels.txt", channels);
+    auto grabber = Start();
+    EXPECT_EQ(grabber->FAllChannels->Count(), 0);
+    EXPECT_EQ(grabber->FUserChannels->Count(), 0);
+    grabber.reset();
+    // The selection was never read, so an empty one must not replace it.
+    EXPECT_EQ(fresh.dir.Read("userchannels.txt"), "5\n7\n");
+  }
+}
+
+TEST_F(ChannelFilesTest, MalformedChannelListKeepsWhatCameBefore) {
+  Write("channels.txt", "hdr\n5 Five\nsix Six\n7 Seven\n");
+  Write("AltChIds.txt", "hdr\n5 never.applied\n");
+  auto grabber = Start();
+  EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{{5, "Five", "5"}}));
+}
+
+TEST_F(ChannelFilesTest, MalformedSelectionKeepsWhatCameBefore) {
+  Write("channels.txt", "hdr\n5 Five\n7 Seven\n");
+  Write("userchannels.txt", "7\nx\n5\n");
+  auto grabber = Start();
+  EXPECT_EQ(ChannelsOf(*grabber->FUserChannels), (std::vector<Channel>{{7, "Seven", "7"}}));
+  EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{{5, "Five", "5"}}));
+}
+
+TEST_F(ChannelFilesTest, UnreadableSelectionIsNotOverwrittenByAnEmptyOne) {
+  Write("channels.txt", "hdr\n5 Five\n");
+  std::filesystem::create_symlink("/proc/self/mem", program.dir.File("userchannels.txt"));
+  auto grabber = Start();
+  EXPECT_EQ(grabber->FUserChannels->Count(), 0);
+  grabber.reset();
+  EXPECT_TRUE(std::filesystem::is_symlink(program.dir.File("userchannels.txt")));
+}
+
+TEST_F(ChannelFilesTest, LoadAltChannelIdsRaisesAndKeepsTheOverridesBeforeTheFault) {
+  Write("channels.txt", "hdr\n5 Five\n7 Seven\n");
+  auto grabber = Start();
+  Write("AltChIds.txt", "hdr\n5 five.id\nbad seven.id\n7 seven.id\n");
+  EXPECT_THROW(grabber->LoadAltChannelIds(), EInOutError);
+  EXPECT_EQ(ChannelsOf(*grabber->FAllChannels),
+            (std::vector<Channel>{{5, "Five", "five.id"}, {7, "Seven", "7"}}));
+}
+
+TEST_F(ChannelFilesTest, CategoryRenamesSplitAtTheFirstColon) {
+  Write("altcats.txt",
+        "Provider:Ours\n"
+        "Film:Movies\n"
+        " News : Current affairs\n"
+        "Sport:Ball:Games\n"
+        "no colon here\n"
+        ":Unnamed\r\n");
+  auto grabber = Start();
+  ASSERT_NE(grabber->FAltCats, nullptr);
+  TCatList& cats = *grabber->FAltCats;
+  EXPECT_EQ(cats.Count(), 4);
+  EXPECT_EQ(cats.Translate("Film"), "Movies");
+  EXPECT_EQ(cats.Translate(" News "), " Current affairs");
+  EXPECT_EQ(cats.Translate("News"), "News");
+  EXPECT_EQ(cats.Translate("Sport"), "Ball:Games");
+  EXPECT_EQ(cats.Translate(""), "Unnamed");
+  EXPECT_EQ(cats.Translate("Provider"), "Provider");  // the header line is skipped
+}
+
+TEST_F(ChannelFilesTest, CategoryFileWithoutPairsGivesNoRenames) {
+  for (const char* content : {"header only\n", "header\nno pair\n\n"}) {
+    ProgramDir fresh;
+    fresh.dir.Write("altcats.txt", content);
+    EXPECT_EQ(Start()->FAltCats, nullptr) << content;
+  }
+}
+
+}  // namespace
+}  // namespace quibrel

@@ -1,0 +1,198 @@
+// QUIBREL.ini: defaults, value conversions, what a save keeps and drops, and its permissions.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "engine/UQBL.h"
+#include "engine_fixture.h"
+
+namespace quibrel {
+namespace {
+
+using testing::LogRecorder;
+using testing::ProgramDir;
+
+std::string ExpectedFreshFile(const std::string& dir) {
+  return "[Options]\n"
+         "Output File=" +
+         dir +
+         "/data.xml\n"
+         "Max Retries=3\n"
+         "Retry Delay=1000\n"
+         "Channel Colons=:\n"
+         "Timeouts (ms)=10000\n"
+         "No Errors=0\n"
+         "\n"
+         "[Log]\n"
+         "Log file=log.txt\n"
+         "Save Log=0\n"
+         "\n"
+         "[XML]\n"
+         "AddSeconds=1\n"
+         "AddFilm=0\n"
+         "AddMovie=0\n"
+         "AddEpisode=0\n"
+         "MarkNonRepeats=0\n"
+         "ActorFormat=%0:s - %1:s\n"
+         "Strip HTML tags=1\n"
+         "Add Stars=0\n"
+         "Output Order=CAO\n"
+         "Reverse Output Order=0\n"
+         "Add production year to description=0\n"
+         "Add production year to title=0\n"
+         "Split Actors=1\n"
+         "Duration for null programs=30\n"
+         "Ignore TBA=0\n"
+         "\n"
+         "[EMail]\n"
+         "EMail Address=you@example.com\n"
+         "EMail Log=0\n"
+         "EMail SMTP Server=smtp.example.com\n"
+         "EMail XML=0\n"
+         "\n"
+         "[Proxy]\n"
+         "Server=\n"
+         "Port=0\n"
+         "UserName=\n"
+         "Password=\n"
+         "\n";
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0);
+  return info.st_mode & 0777;
+}
+
+TEST(SettingsTest, DefaultsAndTheFileWrittenFromScratch) {
+  ProgramDir program;
+  auto grabber = std::make_unique<TQBLGrabber>();
+  const TQBLGrabber& g = *grabber;
+  EXPECT_EQ(g.FMaxRetries, 3);
+  EXPECT_EQ(g.FRetryDelay, 1000);
+  EXPECT_EQ(g.FChannelColon, ':');
+  EXPECT_EQ(g.FLogFile, "log.txt");
+  EXPECT_TRUE(g.FAddSeconds && g.FStripHTML && g.FSplitActors);
+  EXPECT_FALSE(g.FAddFilm || g.FAddMovie || g.FAddEpisode || g.FMarkNonRepeats || g.FAddStars ||
+               g.FReverseOrder || g.FForceSort || g.FYearInDesc || g.FYearInTitle || g.FIgnoreTBA ||
+               g.FNoErrors || g.FSaveLog || g.FEMailLog || g.FEMailXML);
+  EXPECT_EQ(g.FActorFormat, "%0:s - %1:s");
+  EXPECT_EQ(g.FOutputOrder, "CAO");
+  EXPECT_EQ(g.FNullDuration, 30);
+  EXPECT_EQ(g.FEMailAddress, "you@example.com");
+  EXPECT_EQ(g.FSMTPServer, "smtp.example.com");
+  EXPECT_EQ(g.FHTTP->ProxyParams.ProxyServer, "");
+  EXPECT_EQ(g.FHTTP->ProxyParams.ProxyPort, 0);
+
+  grabber.reset();
+  const std::string dir = std::filesystem::canonical(program.dir.Path()).string();
+  EXPECT_EQ(program.dir.Read("QUIBREL.ini"), ExpectedFreshFile(dir));
+  EXPECT_EQ(ModeOf(program.dir.File("QUIBREL.ini")), 0600u);
+}
+
+TEST(SettingsTest, ValuesAreConvertedAsRead) {
+  ProgramDir program;
+  program.dir.Write("QUIBREL.ini",
+                    "[Options]\n"
+                    "Max Retries=300\n"
+                    "Retry Delay=0x10\n"
+                    "Timeouts (ms)=2500\n"
+                    "Channel Colons=\n"
+                    "Output File=\n"
+                    "[Log]\n"
+                    "Save Log=true\n"
+                    "[XML]\n"
+                    "AddFilm=2\n"
+                    "Strip HTML tags=$0\n"
+                    "Duration for null programs=abc\n"
+                    "[xml]\n"
+                    "AddMovie=1\n"
+                    "[Proxy]\n"
+                    "Server=proxy.local\n"
+                    "Port=3128\n"
+                    "UserName=me\n"
+                    "Password=secret=word\n");
+  TQBLGrabber grabber;
+  EXPECT_EQ(grabber.FMaxRetries, 44);
+  EXPECT_EQ(grabber.FRetryDelay, 16);
+  EXPECT_EQ(grabber.FHTTP->ReadTimeout, 2500);
+  EXPECT_EQ(grabber.FHTTP->ConnectTimeout, 2500);
+  EXPECT_EQ(grabber.FChannelColon, ' ');
+  EXPECT_EQ(grabber.FOutputFile, "");  // an empty text is a value, not the default
+  EXPECT_FALSE(grabber.FSaveLog);      // not an integer: the default
+  EXPECT_TRUE(grabber.FAddFilm);
+  EXPECT_FALSE(grabber.FStripHTML);
+  EXPECT_EQ(grabber.FNullDuration, 30);
+  EXPECT_FALSE(grabber.FAddMovie);  // sections are case-sensitive
+  EXPECT_EQ(grabber.FHTTP->ProxyParams.ProxyServer, "proxy.local");
+  EXPECT_EQ(grabber.FHTTP->ProxyParams.ProxyPort, 3128);
+  EXPECT_EQ(grabber.FHTTP->ProxyParams.ProxyUsername, "me");
+  EXPECT_EQ(grabber.FHTTP->ProxyParams.ProxyPassword, "secret=word");
+}
+
+TEST(SettingsTest, NegativeRetriesKeepTheLowEightBits) {
+  ProgramDir program;
+  program.dir.Write("QUIBREL.ini", "[Options]\nMax Retries=-1\n");
+  TQBLGrabber grabber;
+  EXPECT_EQ(grabber.FMaxRetries, 255);
+}
+
+TEST(SettingsTest, SaveKeepsUnknownEntriesDropsCommentsAndTightensPermissions) {
+  ProgramDir program;
+  program.dir.Write("QUIBREL.ini",
+                    "stray line before any section\n"
+                    "; a comment\n"
+                    "[Options]\n"
+                    "Mystery=42\n"
+                    "Max Retries=300\n"
+                    "[XML]\n"
+                    "Force Sort=1\n"
+                    "[xml]\n"
+                    "AddMovie=1\n"
+                    "[Extra]\n"
+                    "Kept=yes\n");
+  chmod(program.dir.File("QUIBREL.ini").c_str(), 0644);
+  auto grabber = std::make_unique<TQBLGrabber>();
+  EXPECT_TRUE(grabber->FForceSort);
+  grabber->FHTTP->ReadTimeout = 7000;
+  grabber->FHTTP->ConnectTimeout = 1;  // not saved: the read time-out stands for both
+  grabber->FHTTP->ProxyParams.ProxyPassword = "hunter2";
+  grabber->FChannelColon = '-';
+  grabber->FForceSort = false;  // never written back
+  LogRecorder log;
+  log.Attach(*grabber);
+  grabber.reset();
+  EXPECT_TRUE(log.lines.empty());
+
+  const std::string saved = program.dir.Read("QUIBREL.ini");
+  EXPECT_EQ(saved.find("stray"), std::string::npos);
+  EXPECT_EQ(saved.find("comment"), std::string::npos);
+  EXPECT_EQ(saved.rfind("[Options]\nMystery=42\nMax Retries=44\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("Channel Colons=-\nTimeouts (ms)=7000\nNo Errors=0\n"), std::string::npos);
+  EXPECT_NE(saved.find("[XML]\nForce Sort=1\nAddSeconds=1\n"), std::string::npos);
+  EXPECT_NE(saved.find("[xml]\nAddMovie=1\n\n[Extra]\nKept=yes\n\n[Log]\n"), std::string::npos);
+  EXPECT_NE(saved.find("Password=hunter2\n"), std::string::npos);
+  EXPECT_EQ(ModeOf(program.dir.File("QUIBREL.ini")), 0600u);
+}
+
+// A settings file that cannot be read leaves every field at its initial value, not the
+// defaults, and is not overwritten at shutdown.
+TEST(SettingsTest, UnreadableFileLeavesInitialValuesAndIsKept) {
+  ProgramDir program;
+  std::filesystem::create_symlink("/proc/self/mem", program.dir.File("QUIBREL.ini"));
+  auto grabber = std::make_unique<TQBLGrabber>();
+  EXPECT_EQ(grabber->FMaxRetries, 0);
+  EXPECT_EQ(grabber->FActorFormat, "");
+  EXPECT_FALSE(grabber->FAddSeconds);
+  EXPECT_EQ(grabber->FHTTP->ReadTimeout, 10000);
+  LogRecorder log;
+  log.Attach(*grabber);
+  grabber.reset();
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines[0].text.rfind("Error saving options: \"", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_symlink(program.dir.File("QUIBREL.ini")));
+}
+
+}  // namespace
+}  // namespace quibrel
