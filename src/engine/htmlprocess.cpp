@@ -1,9 +1,121 @@
-// Placeholder until the listing text cleaner lands.
+// The listing text cleaner: markup tags dropped, character references decoded to one character,
+// every run of white space made one blank, and the bytes from 0x7F up passed through the
+// high-byte table, with a log line for each byte whose mapping is not certain.
+//
+// CleanText builds a new text and never fails. Its only side effect is the log line, which names
+// the channel under the cursor of the engine's selected channels (the grab keeps that cursor on
+// the channel whose listing is being parsed).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "engine/UQBL.h"
+#include "engine/high_bytes.h"
+#include "platform/int_conv.h"
 
 namespace quibrel {
+namespace {
 
-std::string CleanText(const std::string& S, bool, TQBLGrabber*) { return S; }
-std::string DecodeEntity(const std::string&) { return " "; }
+// The longest name that a character reference may have between its "&" and its ";".
+constexpr size_t kMaxReferenceName = 11;
+
+bool IsWhiteSpace(uint8_t c) {
+  return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20;
+}
+
+void LogUnknownCharacter(TQBLGrabber* Grabber, uint8_t Input, uint8_t Output) {
+  if (Grabber == nullptr) return;
+  // Outside a grab there may be no channel under the cursor; the line then names none rather
+  // than failing.
+  const TChannel* channel = Grabber->FUserChannels ? Grabber->FUserChannels->Current() : nullptr;
+  const std::string channelName = channel != nullptr ? channel->Name : std::string();
+  Grabber->LogFmt(
+      "unknown character %s (%d) replaced with %s (%d) in %s",
+      {std::string(1, static_cast<char>(Input)), static_cast<int>(Input),
+       std::string(1, static_cast<char>(Output)), static_cast<int>(Output), channelName},
+      llInfo);
+}
+
+void AppendHighByte(uint8_t c, std::string& result, TQBLGrabber* Grabber) {
+  const HighByteRule& rule = HighByteRuleOf(c);
+  switch (rule.Treatment) {
+    case HighByteTreatment::kReplaced:
+      result += static_cast<char>(rule.Replacement);
+      break;
+    case HighByteTreatment::kDropped:
+      break;
+    case HighByteTreatment::kReplacedLogged:
+    case HighByteTreatment::kKeptLogged:
+      result += static_cast<char>(rule.Replacement);
+      LogUnknownCharacter(Grabber, c, rule.Replacement);
+      break;
+  }
+}
+
+}  // namespace
+
+std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber) {
+  // With the setting off the text is stored as the provider sent it.
+  if (!StripTags) return S;
+
+  std::string result;
+  result.reserve(S.size());
+  const size_t length = S.size();
+  // Once a "<" has no ">" after it, no later "<" has one either; remembering that keeps a text
+  // full of unclosed "<" linear.
+  bool noTagEndAhead = false;
+  size_t i = 0;
+  while (i < length) {
+    const auto c = static_cast<uint8_t>(S[i]);
+    if (IsWhiteSpace(c)) {
+      while (i < length && IsWhiteSpace(static_cast<uint8_t>(S[i]))) ++i;
+      result += ' ';
+    } else if (c == '<') {
+      const size_t close = noTagEndAhead ? std::string::npos : S.find('>', i);
+      if (close != std::string::npos) {
+        i = close + 1;
+      } else {
+        // An unclosed "<" is an ordinary character, and the text after it is cleaned as usual.
+        noTagEndAhead = true;
+        result += '<';
+        ++i;
+      }
+    } else if (c == '&') {
+      // Only the first ";" after the "&" counts, so looking no further than the longest name
+      // finds the same one.
+      const size_t nameLength = std::string_view(S).substr(i + 1, kMaxReferenceName + 1).find(';');
+      if (nameLength != std::string_view::npos) {
+        result += DecodeEntity(S.substr(i + 1, nameLength));
+        i += nameLength + 2;
+      } else {
+        result += '&';
+        ++i;
+      }
+    } else if (c < kFirstHighByte) {
+      result += static_cast<char>(c);
+      ++i;
+    } else {
+      AppendHighByte(c, result, Grabber);
+      ++i;
+    }
+  }
+  return result;
+}
+
+std::string DecodeEntity(const std::string& Name) {
+  // The first character ("#" in a numeric reference) is skipped unread, whatever it is.
+  const std::string_view digits =
+      Name.size() > 1 ? std::string_view(Name).substr(1) : std::string_view();
+  const int32_t n = StrToIntDef(digits, -1);
+  std::string result;
+  if (n >= 0 && n <= 255) {
+    result = std::string(1, static_cast<char>(n));
+  } else {
+    // Everything that is no byte (an unreadable number included) is a blank, except the em dash.
+    result = n == 8212 ? "-" : " ";
+  }
+  if (Name == "amp") result = "&";
+  return result;
+}
 
 }  // namespace quibrel
