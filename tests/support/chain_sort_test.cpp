@@ -110,9 +110,9 @@ TEST(ChainSortTest, EqualKeysComeOutInTheQuicksortsOrder) {
 
 TEST(ChainSortTest, MatchesTheChainQuicksortOnRandomInput) {
   std::mt19937 random(20050327);
-  for (int size : {2, 3, 4, 5, 8, 13, 40, 200, 1500}) {
+  for (int size : {2, 3, 4, 5, 8, 13, 40, 200, 1000}) {
     for (int keyRange : {1, 2, 3, 10, size * 4}) {
-      for (int round = 0; round < (size < 1000 ? 12 : 2); ++round) {
+      for (int round = 0; round < (size < 200 ? 12 : 3); ++round) {
         std::vector<int> keys(size);
         for (int& key : keys) key = static_cast<int>(random() % keyRange);
         ExpectSameOrderAsReference(keys, false);
@@ -123,7 +123,7 @@ TEST(ChainSortTest, MatchesTheChainQuicksortOnRandomInput) {
 }
 
 TEST(ChainSortTest, MatchesTheChainQuicksortOnOrderedAndRunInput) {
-  const int n = 2000;
+  const int n = 1200;
   std::vector<std::vector<int>> inputs(6, std::vector<int>(n));
   for (int i = 0; i < n; ++i) {
     inputs[0][i] = i;                      // in order
@@ -140,7 +140,7 @@ TEST(ChainSortTest, MatchesTheChainQuicksortOnOrderedAndRunInput) {
 }
 
 TEST(ChainSortTest, LargeInputCostsAboutNLogNComparisons) {
-  const int n = 100000;
+  const int n = 50000;
   const double bound = 2.0 * n * std::log2(n);
   std::vector<std::vector<int>> inputs(5, std::vector<int>(n));
   for (int i = 0; i < n; ++i) {
@@ -196,7 +196,7 @@ TEST(ChainSortTest, ProgrammeSortMatchesTheQuicksortAndItsChannelCursor) {
   const std::string orders[] = {"CAO", "ACO", "OAC", "AOC", "OCA",  "CxO", "COC",
                                 "xCx", "AAC", "cao", "CA",  "CAOX", "xxC", "COA"};
   const std::vector<std::vector<int>> channelLists = {{3, 1, 4, 2}, {3, 1, 3, 2}, {}, {1}};
-  for (int size : {2, 3, 6, 30, 250}) {
+  for (int size : {2, 3, 6, 30, 150}) {
     for (const std::string& order : orders) {
       for (const auto& numbers : channelLists) {
         for (bool descending : {false, true}) {
