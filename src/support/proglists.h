@@ -91,6 +91,10 @@ TCompareResult CompareProgrammes(void* A, void* B);
 
 class TChanList;
 // The parameters of the programme sort, set by TProgList::Sort just before it sorts.
+// SortChannels is valid only during that sort. Outside a sort, the letter C searches
+// SortChannels for both programmes' channels, leaving its cursor on the second one's; during a
+// sort it reads the positions from a table made when the sort starts, and the sort then leaves
+// the channel list's cursor where the quicksort's last such search would have left it.
 extern std::string SortOrder;
 extern TChanList* SortChannels;
 
@@ -106,6 +110,8 @@ class TChanList : public TLinkList {
   TChannel* Next();
   TChannel* Current() const;
   int32_t NumberOfName(const std::string& Name);
+  // Moves Source's cursor channel into this list (sorted insertion when this list is sorted,
+  // else appended) without destroying it; nothing happens when Source has no cursor channel.
   void TakeCurrentFrom(TChanList* Source);
 
   void DeleteCurrent() override;
