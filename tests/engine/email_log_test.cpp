@@ -1,0 +1,352 @@
+// The log e-mail and the log file that the engine's destructor sends and saves, checked against
+// a real SMTP server on loopback and real files in the program's directory.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/smtp_sink.h"
+#include "engine/UQBL.h"
+#include "engine_fixture.h"
+
+namespace quibrel {
+namespace {
+
+// The recorded lines as text, for failure messages.
+std::string Describe(const std::vector<testing::LogLine>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += std::to_string(line.level) + " \"" + line.text + "\"\n";
+  return text;
+}
+
+using testing::LogLine;
+using testing::ProgramDir;
+using testing::SmtpReceivedMessage;
+using testing::SmtpSink;
+using testing::SmtpSinkMode;
+
+constexpr const char* kAddress = "grabber@example.com";
+// What the log display held before shutdown; the display keeps the line ends it was given.
+constexpr const char* kEarlierLog = "21:00:00 - Grab started\r\n21:00:05 - 2 channels\n";
+
+// The main window's log display: every line the engine logs is appended, and the read-back
+// callback hands over the whole text.
+struct LogDisplay {
+  void Attach(TQBLGrabber& grabber) {
+    grabber.FOnLog = [this](const std::string& line, TLogLevel level) {
+      text += line + "\n";
+      const size_t dash = line.find(" - ");
+      lines.push_back({dash == std::string::npos ? line : line.substr(dash + 3), level});
+    };
+    grabber.FOnGetLog = [this](std::string& out) { out = text; };
+  }
+  std::string text = kEarlierLog;
+  std::vector<LogLine> lines;
+};
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// A received message cut into its header lines and its body lines.
+struct Mail {
+  explicit Mail(const std::string& data) {
+    const size_t blank = data.find("\r\n\r\n");
+    header = SplitCrLf(data.substr(0, blank + 2));
+    body = blank == std::string::npos ? "" : data.substr(blank + 4);
+  }
+  std::string Header(const std::string& name) const {
+    for (const std::string& line : header) {
+      if (line.rfind(name + ": ", 0) == 0) return line.substr(name.size() + 2);
+    }
+    return "";
+  }
+  std::vector<std::string> header;
+  std::string body;
+};
+
+std::string DecodeBase64(const std::string& text) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    const size_t value = alphabet.find(c);
+    if (value == std::string::npos) continue;
+    bits = (bits << 6) | static_cast<uint32_t>(value);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += static_cast<char>((bits >> count) & 0xff);
+    }
+  }
+  return bytes;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+class EMailLogTest : public ::testing::Test {
+ protected:
+  // Creates an engine in an automatic run with "EMail Log" on, lets `configure` adjust it and
+  // releases it, which sends the e-mail and saves the log.
+  void RunShutdown(const std::string& server,
+                   const std::function<void(TQBLGrabber&)>& configure = {}) {
+    auto grabber = std::make_unique<TQBLGrabber>();
+    display.Attach(*grabber);
+    grabber->FOnProgress = [this](TProgressKind kind, int32_t value, int32_t bar) {
+      progress.push_back({kind, value, bar});
+    };
+    grabber->FOnDLSpeed = [this](const std::string&, const std::string&,
+                                 const std::string& amount) { amounts.push_back(amount); };
+    grabber->FGrabMode = true;
+    grabber->FEMailLog = true;
+    grabber->FSMTPServer = server;
+    grabber->FEMailAddress = kAddress;
+    grabber->FSaveLog = true;
+    grabber->FLogFile = "log.txt";
+    grabber->FHTTP->ConnectTimeout = 5000;
+    grabber->FHTTP->ReadTimeout = 5000;
+    if (configure) configure(*grabber);
+    grabber.reset();
+  }
+
+  std::vector<std::string> LinesOf(TLogLevel level) const {
+    std::vector<std::string> texts;
+    for (const LogLine& line : display.lines) {
+      if (line.level == level) texts.push_back(line.text);
+    }
+    return texts;
+  }
+
+  struct Progress {
+    TProgressKind kind;
+    int32_t value, bar;
+  };
+
+  ProgramDir program;
+  LogDisplay display;
+  std::vector<Progress> progress;
+  std::vector<std::string> amounts;
+};
+
+TEST_F(EMailLogTest, SendsTheLogAsPlainTextAndSavesTheWholeLogAfterwards) {
+  SmtpSink sink;
+  RunShutdown(sink.Host());
+
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].mailFrom, kAddress);
+  EXPECT_EQ(messages[0].rcptTo, std::vector<std::string>{kAddress});
+  const Mail mail(messages[0].data);
+  EXPECT_EQ(mail.Header("From"), "\"Quibrel\" <grabber@example.com>");
+  EXPECT_EQ(mail.Header("To"), kAddress);
+  EXPECT_EQ(mail.Header("Subject"), "XMLTV Results");
+  EXPECT_FALSE(mail.Header("Date").empty());
+  EXPECT_EQ(mail.Header("Content-Type").rfind("text/plain", 0), 0u);
+  // The body is taken while the e-mail is made, so it ends with the line that announced it.
+  const std::vector<std::string> body = SplitCrLf(mail.body);
+  ASSERT_EQ(body.size(), 4u) << mail.body;
+  EXPECT_EQ(body[0], "Quibrel Log:");
+  EXPECT_EQ(body[1], "21:00:00 - Grab started");
+  EXPECT_EQ(body[2], "21:00:05 - 2 channels");
+  EXPECT_TRUE(body[3].ends_with(" - Creating EMail")) << body[3];
+
+  EXPECT_EQ(display.lines, (std::vector<LogLine>{{"Creating EMail", llInfo},
+                                                 {"Connecting and sending EMail", llInfo},
+                                                 {"EMail Sent", llInfo}}));
+  // The log file was saved after the e-mail, so it holds the e-mail's own lines too.
+  EXPECT_EQ(program.dir.Read("log.txt"), display.text);
+
+  // One step of 30 on bar 1, and the amount display counts the bytes sent from 0.
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front().kind, pkMax);
+  EXPECT_EQ(progress.front().value, 30);
+  EXPECT_EQ(progress.front().bar, 1);
+  ASSERT_FALSE(amounts.empty());
+  EXPECT_TRUE(amounts.back().ends_with("B Sent")) << amounts.back();
+}
+
+TEST_F(EMailLogTest, BodyEndsAsTheAttachmentSettingSays) {
+  struct Case {
+    bool readBack;  // FOnGetLog assigned
+    bool emailXML;
+    std::vector<std::string> body;
+  };
+  const Case cases[] = {
+      {false, false, {"Quibrel Log:"}},
+      {false, true, {"Quibrel Log:", "XML unavailable for attachment"}},
+  };
+  for (const Case& c : cases) {
+    SmtpSink sink;
+    RunShutdown(sink.Host(), [&](TQBLGrabber& grabber) {
+      if (!c.readBack) grabber.FOnGetLog = nullptr;
+      grabber.FEMailXML = c.emailXML;
+      grabber.FOutputFile = "missing.xml";
+    });
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const Mail mail(messages[0].data);
+    EXPECT_EQ(mail.Header("Content-Type").rfind("text/plain", 0), 0u);
+    EXPECT_EQ(SplitCrLf(mail.body), c.body) << c.emailXML;
+  }
+}
+
+TEST_F(EMailLogTest, AttachesTheOutputFileByItsFileName) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<tv>\n";
+  for (int i = 0; i < 256; ++i) xml += static_cast<char>(i);  // every byte value survives
+  xml += "\n.\n</tv>\n";
+  program.dir.Write("listings.xml", xml);
+  SmtpSink sink;
+  RunShutdown(sink.Host(), [&](TQBLGrabber& grabber) {
+    grabber.FEMailXML = true;
+    grabber.FOutputFile = program.dir.File("listings.xml");
+  });
+
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const Mail mail(messages[0].data);
+  EXPECT_EQ(mail.Header("Content-Type").rfind("multipart/mixed", 0), 0u);
+  const std::string& body = mail.body;
+  // The log is the first part, without the missing-file line.
+  const size_t text = body.find("Quibrel Log:\r\n21:00:00 - Grab started\r\n");
+  const size_t named = body.find("filename=\"listings.xml\"");
+  ASSERT_NE(text, std::string::npos);
+  ASSERT_NE(named, std::string::npos);
+  EXPECT_LT(text, named);
+  EXPECT_EQ(body.find("XML unavailable"), std::string::npos);
+  const size_t start = body.find("\r\n\r\n", named) + 4;
+  const std::string encoded = body.substr(start, body.find("\r\n--", start) - start);
+  EXPECT_EQ(DecodeBase64(encoded), xml);
+
+  // Bar 2 ran against the size of the output file.
+  int32_t barTwoMax = -1;
+  for (const Progress& p : progress) {
+    if (p.kind == pkMax && p.bar == 2) barTwoMax = p.value;
+  }
+  EXPECT_EQ(barTwoMax, static_cast<int32_t>(xml.size()));
+}
+
+TEST_F(EMailLogTest, EveryAddressOfTheSettingGetsTheMailAndTheFirstSendsIt) {
+  SmtpSink sink;
+  RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
+    grabber.FEMailAddress = "first@example.com, second@example.org";
+  });
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u) << Describe(display.lines);
+  EXPECT_EQ(messages[0].mailFrom, "first@example.com");
+  EXPECT_EQ(messages[0].rcptTo,
+            (std::vector<std::string>{"first@example.com", "second@example.org"}));
+  const Mail mail(messages[0].data);
+  EXPECT_EQ(mail.Header("From"), "\"Quibrel\" <first@example.com>");
+  EXPECT_EQ(mail.Header("To"), "first@example.com, second@example.org");
+}
+
+TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
+  SmtpSink sink;
+  // Passed through raw, the blank line would end the header early and make the rest body text.
+  RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
+    grabber.FEMailAddress = "first@example.com\r\n\r\nX-Injected\nY-Injected";
+  });
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u) << Describe(display.lines);
+  const Mail mail(messages[0].data);
+  std::vector<std::string> names;
+  for (const std::string& line : mail.header) names.push_back(line.substr(0, line.find(':')));
+  EXPECT_EQ(names, (std::vector<std::string>{"From", "To", "Subject", "Date", "MIME-Version",
+                                             "Content-Type", "Content-Transfer-Encoding"}));
+  EXPECT_TRUE(StartsWith(mail.body, "Quibrel Log:\r\n")) << mail.body;
+  ASSERT_EQ(messages[0].rcptTo.size(), 1u);
+  EXPECT_EQ(messages[0].rcptTo[0].find_first_of("\r\n "), std::string::npos);
+}
+
+TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
+  struct Case {
+    const char* name;
+    SmtpSinkMode mode;
+    bool serverStays;  // false: the address is free again, so the connection is refused
+    const char* host;  // used instead of the sink's address when set
+  };
+  const Case cases[] = {
+      {"unresolvable", SmtpSinkMode::kNormal, false, "no-such-server.invalid"},
+      {"refused", SmtpSinkMode::kNormal, false, nullptr},
+      {"silent", SmtpSinkMode::kSilent, true, nullptr},
+      {"recipient rejected", SmtpSinkMode::kRejectRecipient, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    display = LogDisplay();
+    auto sink = std::make_unique<SmtpSink>(c.mode);
+    const std::string host = c.host != nullptr ? c.host : sink->Host();
+    if (!c.serverStays) sink.reset();
+
+    const auto started = std::chrono::steady_clock::now();
+    RunShutdown(host, [](TQBLGrabber& grabber) {
+      grabber.FEMailAddress = "reject-me@example.com";
+      grabber.FHTTP->ConnectTimeout = 1000;
+      grabber.FHTTP->ReadTimeout = 1000;
+    });
+    // A server that never answers is given up within the HTTP client's time-outs.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+    ASSERT_EQ(display.lines.size(), 3u);
+    EXPECT_EQ(display.lines[1].text, "Connecting and sending EMail");
+    const LogLine& failure = display.lines[2];
+    EXPECT_EQ(failure.level, llError);
+    EXPECT_TRUE(StartsWith(failure.text, "Error EMailing log: \"")) << failure.text;
+    EXPECT_TRUE(failure.text.ends_with("\"")) << failure.text;
+    EXPECT_GT(failure.text.size(), std::string("Error EMailing log: \"\"").size());
+    EXPECT_EQ(program.dir.Read("log.txt"), display.text);
+    if (sink) {
+      EXPECT_TRUE(sink->Messages().empty());
+    }
+  }
+}
+
+TEST_F(EMailLogTest, NoMailOutsideTheAutomaticMode) {
+  SmtpSink sink;
+  RunShutdown(sink.Host(), [](TQBLGrabber& grabber) { grabber.FGrabMode = false; });
+  EXPECT_TRUE(sink.Sessions().empty());
+  EXPECT_TRUE(display.lines.empty());
+  EXPECT_EQ(program.dir.Read("log.txt"), kEarlierLog);
+}
+
+TEST_F(EMailLogTest, LogFileHoldsTheLogBytesOnlyWhenSaveLogIsOn) {
+  for (bool saveLog : {true, false}) {
+    program.dir.Write("log.txt", std::string(100000, 'x'));
+    RunShutdown("", [&](TQBLGrabber& grabber) {
+      grabber.FEMailLog = false;
+      grabber.FSaveLog = saveLog;
+    });
+    // Replaced by the display's text exactly as it stands, line ends and all.
+    EXPECT_EQ(program.dir.Read("log.txt"), saveLog ? kEarlierLog : std::string(100000, 'x'));
+  }
+}
+
+TEST_F(EMailLogTest, AnUnwritableLogFileIsOneErrorLine) {
+  RunShutdown("", [](TQBLGrabber& grabber) {
+    grabber.FEMailLog = false;
+    grabber.FLogFile = "no-such-directory/log.txt";
+  });
+  ASSERT_EQ(display.lines.size(), 1u);
+  EXPECT_EQ(display.lines[0].level, llError);
+  EXPECT_TRUE(StartsWith(display.lines[0].text, "Error saving log: \"")) << display.lines[0].text;
+  EXPECT_TRUE(display.lines[0].text.ends_with("\""));
+  EXPECT_FALSE(program.dir.Exists("no-such-directory"));
+}
+
+}  // namespace
+}  // namespace quibrel
