@@ -475,7 +475,8 @@ TEST_F(GrabTest, CancelDuringChannelTwoOfFive) {
     Serve(c.number, Record(std::string(c.name) + " News", "04/05/2005", "18:00", "18:30"));
   }
   onProgress = [this](TProgressKind kind, int32_t, int32_t bar) {
-    if (bar == 2 && kind == pkPosition && statuses.back() == "Getting listings for BBC Two") {
+    if (bar == 2 && kind == pkPosition && !statuses.empty() &&
+        statuses.back() == "Getting listings for BBC Two") {
       grabber->FCancel = true;
     }
   };
