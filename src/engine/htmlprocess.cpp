@@ -103,19 +103,15 @@ std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber
 }
 
 std::string DecodeEntity(const std::string& Name) {
+  // "amp" wins over whatever its number reading gives, and that reading has no side effects.
+  if (Name == "amp") return std::string(1, '&');
   // The first character ("#" in a numeric reference) is skipped unread, whatever it is.
   const std::string_view digits =
       Name.size() > 1 ? std::string_view(Name).substr(1) : std::string_view();
   const int32_t n = StrToIntDef(digits, -1);
-  std::string result;
-  if (n >= 0 && n <= 255) {
-    result = std::string(1, static_cast<char>(n));
-  } else {
-    // Everything that is no byte (an unreadable number included) is a blank, except the em dash.
-    result = n == 8212 ? "-" : " ";
-  }
-  if (Name == "amp") result = "&";
-  return result;
+  if (n >= 0 && n <= 255) return std::string(1, static_cast<char>(n));
+  // Everything that is no byte (an unreadable number included) is a blank, except the em dash.
+  return std::string(1, n == 8212 ? '-' : ' ');
 }
 
 }  // namespace quibrel
