@@ -160,11 +160,12 @@ void TQBLGrabber::WriteXML(TProgList* Progs) {
         UpdateTotalProgress();
       }
     }
+    writer->Finish();  // closes every open element, then the file, reporting a failed last write
   } catch (...) {
     writer->Abandon();
     throw;
   }
-  writer.reset();  // closes every open element, then the file
+  writer.reset();
   // After the walk the cursor stands on the last programme, at the count; an empty list has no
   // cursor to read, and its count of 0 is the position.
   SetProgress(pkPosition, count, 2);

@@ -48,6 +48,11 @@ TXMLTV::~TXMLTV() {
   }
 }
 
+void TXMLTV::Finish() {
+  while (!Tags.IsEmpty()) CloseTag();
+  Stream->Close();
+}
+
 void TXMLTV::Write(std::string_view S) {
   if (!S.empty()) Stream->Write(S);
 }

@@ -87,6 +87,9 @@ class TXMLTV : public TObject {
   // After a failure: release without closing the open elements, so the file ends where the
   // failure struck.
   void Abandon() { abandoned_ = true; }
+  // Closes every open element and the file, raising when the last bytes cannot be written, so a
+  // full disk at the very end is reported rather than passing for success.
+  void Finish();
 
   void AddTV(const std::string& Date, const std::string& SourceInfoUrl,
              const std::string& SourceInfoName, const std::string& GeneratorInfoName,

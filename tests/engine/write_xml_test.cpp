@@ -447,6 +447,14 @@ TEST_F(WriteXmlTest, OutputFileThatCannotBeCreated) {
   EXPECT_TRUE(progress.empty());
 }
 
+// A disk that fills up while the last buffered bytes go out must not pass for a written
+// document: the document is small enough to stay in the stream's buffer until the end.
+TEST_F(WriteXmlTest, FailedLastWriteIsReported) {
+  grabber->FOutputFile = "/dev/full";
+  Add("News");
+  EXPECT_THROW(grabber->WriteXML(&progs), EWriteError);
+}
+
 // A programme of a channel that is not selected has no channel element to point at.
 TEST_F(WriteXmlTest, ProgrammeOfAnUnselectedChannelIsRefused) {
   Add("Elsewhere")->ChannelNumber = 7;
