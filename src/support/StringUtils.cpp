@@ -12,13 +12,9 @@ int32_t PosFrom(std::string_view S, std::string_view Pattern, int32_t Start) {
   }
   const auto length = static_cast<int64_t>(S.size());
   if (Start > length) return -1;
-  // An occurrence must lie wholly inside S, so the last candidate leaves room for the pattern.
-  const int64_t lastStart = length - static_cast<int64_t>(Pattern.size()) + 1;
-  for (int64_t i = Start; i <= lastStart; ++i) {
-    if (S.compare(static_cast<size_t>(i - 1), Pattern.size(), Pattern) == 0) {
-      return static_cast<int32_t>(i);
-    }
-  }
+  // find() only reports occurrences that lie wholly inside S, as the search must.
+  const size_t found = S.find(Pattern, static_cast<size_t>(Start - 1));
+  if (found != std::string_view::npos) return static_cast<int32_t>(found + 1);
   return -1;
 }
 
