@@ -1,0 +1,34 @@
+// window_registry: how the main window reaches the windows it opens from its menu.
+//
+// The main window does not know the configuration window, the about box or the update check;
+// the program's entry, which creates those windows, fills these hooks, and tests fill them with
+// stand-ins. An empty hook means that window does not exist in this run: the menu item then
+// does nothing. The engine factory lets a test make the engine's creation fail; empty, the main
+// window creates a plain TQBLGrabber. All of it is used on the GUI thread only; the hooks may
+// run nested event loops (modal windows) and so re-enter the main window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quibrel {
+
+class TIdHTTP;
+class TQBLGrabber;
+
+struct TWindowHooks {
+  // Shows FConfig modally; the result is ignored.
+  std::function<void()> ShowConfig;
+  // Shows FAbout modally; a failure raises and is reported by the main window.
+  std::function<void()> ShowAbout;
+  // The update check with its name, the engine's HTTP client and the engine's version.
+  std::function<void(const std::string& Name, TIdHTTP* HTTP, const std::string& Version)>
+      CheckForUpdates;
+  // Creates the main window's engine.
+  std::function<std::unique_ptr<TQBLGrabber>()> CreateEngine;
+};
+
+TWindowHooks& WindowHooks();
+
+}  // namespace quibrel
