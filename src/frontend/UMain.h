@@ -10,10 +10,17 @@
 // Re-entrancy: a grab blocks inside BGrabClick, but every progress report and every blocking
 // network call process pending Qt events, so BGrabClick (the cancel question), the close request
 // (the exit question) and About1Click run inside a grab. Configure1 and CheckforUpdates1 are
-// disabled meanwhile. The other windows reach the engine through the global Fmain.
+// disabled meanwhile. The engine's destructor reports too, so the callbacks also run while the
+// window closes, when FGrabber is already empty. The other windows reach the engine through the
+// global Fmain; the windows it opens from its menu are reached through window_registry.h.
+//
+// Ownership: the window owns its controls and the engine. The silent run's entry creates it
+// without showing it and frees it once FClosed is set; Closed() is emitted at that moment, which
+// ends the application's loop in the other runs.
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +34,9 @@ class QStatusBar;
 class QMenuBar;
 class QAction;
 class QTimer;
+class QCloseEvent;
+class QShowEvent;
+class QMoveEvent;
 
 namespace quibrel {
 
@@ -79,9 +89,39 @@ class TFmain : public QMainWindow {
   void DLSpeed(const std::string& Speed, const std::string& Remaining,
                const std::string& Downloaded);
 
+  // The window's outer size, frame included, and its controls' places.
+  static constexpr int kOuterWidth = 478;
+  static constexpr int kOuterHeight = 479;
+
+ signals:
+  // The window has closed: the engine is freed and FClosed is set.
+  void Closed();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectHandlers();
+  // Keeps the outer size at 478 by 479 once the window manager's frame is known.
+  void FitOuterSize();
+  void CentreOnScreen();
+  // The engine's version, also while the engine is being freed.
+  std::string Version() const;
+  // The menu items that are enabled while no grab runs.
+  void SetIdleMenus(bool idle);
+  void AppendLogLine(const std::string& text);
+
+  bool closing_ = false;  // FormClose is running
+  bool centred_ = false;  // placed on the screen at its first showing
+  std::string version_;   // FVersion as the engine had it after creation
+  int64_t logLines_ = 0;  // lines in the log view
 };
+
+// True in the silent run ("/Grab" "/Silent"): no configuration or about window exists.
+bool SilentRun();
 
 extern TFmain* Fmain;
 extern bool GrabMode;

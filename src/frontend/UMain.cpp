@@ -1,0 +1,223 @@
+// TFmain's life and its handlers: creation of the engine, the grab button and its timer, the
+// close request and the close, and the menu items. The layout is in main_window_layout.cpp,
+// the engine's callbacks in main_window_reports.cpp.
+#include "frontend/UMain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "frontend/handler_guard.h"
+#include "frontend/shwmsg.h"
+#include "frontend/start_scripts.h"
+#include "frontend/window_registry.h"
+#include "platform/antifreeze.h"
+#include "platform/program_path.h"
+
+namespace quibrel {
+
+TFmain* Fmain = nullptr;
+bool GrabMode = false;
+bool SilentMode = false;
+
+namespace {
+
+const char* const kCancelQuestion = "Listings are downloading\rAre you sure you want to Cancel?";
+const char* const kExitQuestion = "Listings are downloading\rAre you sure you want to exit?";
+
+}  // namespace
+
+bool SilentRun() {
+  return GrabMode && SilentMode;
+}
+
+TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
+  BuildControls();
+  ConnectHandlers();
+  // Blocking network calls let the window's events run, as every progress report does.
+  SetAntiFreezeHook([] { QCoreApplication::processEvents(); });
+  ReportExceptions([this] { FormCreate(); });
+}
+
+TFmain::~TFmain() {
+  SetAntiFreezeHook(nullptr);
+  // A window freed without being closed still frees its engine; the callbacks that the engine's
+  // destructor calls find it already gone.
+  closing_ = true;
+  FGrabber.reset();
+  if (Fmain == this) Fmain = nullptr;
+}
+
+void TFmain::ConnectHandlers() {
+  connect(BGrab, &QPushButton::clicked, this,
+          [this] { ReportExceptions([this] { BGrabClick(); }); });
+  connect(Timer1, &QTimer::timeout, this, [this] { ReportExceptions([this] { BGrabClick(); }); });
+  connect(exit1, &QAction::triggered, this, [this] { ReportExceptions([this] { exit1Click(); }); });
+  connect(Configure1, &QAction::triggered, this,
+          [this] { ReportExceptions([this] { Configure1Click(); }); });
+  connect(CheckforUpdates1, &QAction::triggered, this,
+          [this] { ReportExceptions([this] { CheckforUpdates1Click(); }); });
+  connect(About1, &QAction::triggered, this,
+          [this] { ReportExceptions([this] { About1Click(); }); });
+  if (SilentRun()) {
+    // Neither window exists in the silent run.
+    Configure1->setEnabled(false);
+    About1->setEnabled(false);
+  }
+}
+
+std::string TFmain::Version() const {
+  return FGrabber != nullptr ? FGrabber->FVersion : version_;
+}
+
+void TFmain::SetIdleMenus(bool idle) {
+  Configure1->setEnabled(idle && !SilentRun());
+  CheckforUpdates1->setEnabled(idle);
+}
+
+void TFmain::FormCreate() {
+  try {
+    const auto& create = WindowHooks().CreateEngine;
+    FGrabber = create ? create() : std::make_unique<TQBLGrabber>();
+    FGrabber->FGrabMode = GrabMode;
+    FGrabber->FOnLog = [this](const std::string& Text, TLogLevel Level) { Logger(Text, Level); };
+    FGrabber->FOnStatus = [this](const std::string& Text) { Status(Text); };
+    FGrabber->FOnProgress = [this](TProgressKind Kind, int32_t Value, int32_t Bar) {
+      Progress(Kind, Value, Bar);
+    };
+    FGrabber->FOnDLSpeed = [this](const std::string& Speed, const std::string& Remaining,
+                                  const std::string& Downloaded) {
+      DLSpeed(Speed, Remaining, Downloaded);
+    };
+    FGrabber->FOnGetLog = [this](std::string& Text) { GetLog(Text); };
+    FClosed = false;
+    version_ = FGrabber->FVersion;
+    const QString title = QLatin1String("Quibrel ") + QString::fromLatin1(version_.c_str());
+    QGuiApplication::setApplicationDisplayName(title);
+    setWindowTitle(title);
+  } catch (const std::exception& e) {
+    ShowMsg("Error Creating geabber object");
+    if (FGrabber) FGrabber->LogError(e, llFatal);
+  }
+
+  FCloseAfterGrab = false;
+
+  if (!FGrabber) {
+    // Every handler of this window needs the engine: without one the program ends here.
+    close();
+    return;
+  }
+
+  if (!GrabMode) {
+    try {
+      FGrabber->Log("Generating shell scripts", llInfo);
+      WriteStartScripts(RunningProgramFullPath());
+      FGrabber->Log("Shell scripts generated", llInfo);
+    } catch (const std::exception& e) {
+      FGrabber->LogError(e, llError);
+    }
+  } else {
+    Timer1->start();  // its first tick starts the grab
+  }
+}
+
+bool TFmain::FormCloseQuery() {
+  bool CanClose = true;
+  if (FGrabber && FGrabber->FGrabbing) {
+    // Only the grab clears FGrabbing, so every further request during it asks again.
+    if (AskOkCancel(kExitQuestion)) {
+      FCloseAfterGrab = true;
+      FGrabber->FCancel = true;
+    }
+    CanClose = false;
+  }
+  return CanClose;
+}
+
+void TFmain::FormClose() {
+  // The engine's destructor saves its files and reads the log back, so the log view must still
+  // exist; FGrabber is already empty while it runs.
+  FGrabber.reset();
+  FClosed = true;
+}
+
+void TFmain::closeEvent(QCloseEvent* event) {
+  if (FClosed) {
+    event->accept();
+    return;
+  }
+  if (closing_) {  // the first close is still freeing the engine
+    event->ignore();
+    return;
+  }
+  bool CanClose = false;
+  ReportExceptions([&] { CanClose = FormCloseQuery(); });
+  if (!CanClose) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  ReportExceptions([this] { FormClose(); });
+  FClosed = true;
+  closing_ = false;
+  event->accept();
+  emit Closed();
+}
+
+void TFmain::BGrabClick() {
+  Timer1->stop();  // the timer starts one grab at most
+  if (!FGrabber) return;
+  if (FGrabber->FGrabbing) {
+    if (AskOkCancel(kCancelQuestion)) FGrabber->FCancel = true;
+    return;
+  }
+  BGrab->setText(QStringLiteral("Stop"));
+  SetIdleMenus(false);
+
+  FGrabber->Grab();
+
+  if (GrabMode) close();
+  SetIdleMenus(true);
+  BGrab->setText(QStringLiteral("Grab Listings"));
+  if (FCloseAfterGrab && !FClosed) close();
+}
+
+void TFmain::exit1Click() {
+  close();
+}
+
+void TFmain::Configure1Click() {
+  if (const auto& show = WindowHooks().ShowConfig) show();
+}
+
+void TFmain::CheckforUpdates1Click() {
+  if (!FGrabber) return;
+  FGrabber->FProgress[1].Position = 0;
+  pb->setValue(std::max(0, pb->minimum()));
+  FGrabber->FProgress[1].Max = 30;
+  pb->setMaximum(30);
+  FGrabber->FProgressBase = 0;
+  if (const auto& check = WindowHooks().CheckForUpdates) {
+    check("XMLTV", FGrabber->FHTTP.get(), FGrabber->FVersion);
+  }
+}
+
+void TFmain::About1Click() {
+  const auto& show = WindowHooks().ShowAbout;
+  if (!show) return;
+  try {
+    show();
+  } catch (const std::exception& e) {
+    ShowMsg("Error showing about screen");
+    if (FGrabber) FGrabber->LogError(e, llError);
+  }
+}
+
+}  // namespace quibrel

@@ -1,0 +1,163 @@
+// The main window's controls in their fixed places, its fixed outer size and its centring.
+//
+// Every control sits at an absolute place in the central widget, as the window was designed;
+// the window cannot be resized, so nothing moves. Qt learns the size of the window manager's
+// frame only once the window is on screen, so the inner size is corrected then, keeping the
+// outer size (frame included) at 478 by 479.
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
+
+#include "frontend/UMain.h"
+
+namespace quibrel {
+
+namespace {
+
+constexpr int kStatusBarHeight = 19;
+constexpr int kPanelWidths[3] = {140, 180, 110};
+const char* const kPanelTexts[3] = {"Download Speed: 0B/s", "0B Downloaded", "00:00:00 Remaining"};
+
+// The user's notice about the listings; the wording is ours.
+const char* const kNoticeText =
+    "All listings data downloaded by Quibrel belongs to the Radio Times web site "
+    "(http://www.radiotimes.com/). It is for your personal use only, and the service may not "
+    "remain free of charge.";
+
+QLabel* AutoSizeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QProgressBar* SmoothBar(QWidget* parent, const char* name, int top) {
+  auto* bar = new QProgressBar(parent);
+  bar->setObjectName(QLatin1String(name));
+  bar->setGeometry(0, top, 393, 17);
+  bar->setTextVisible(false);  // the percent label beside it says it
+  bar->setRange(0, 100);
+  bar->setValue(0);
+  return bar;
+}
+
+QAction* MenuItem(QMenuBar* menu, const char* name, const char* caption) {
+  QAction* item = menu->addAction(QString::fromLatin1(caption));
+  item->setObjectName(QLatin1String(name));
+  return item;
+}
+
+}  // namespace
+
+void TFmain::BuildControls() {
+  setObjectName(QStringLiteral("Fmain"));
+  setWindowTitle(QStringLiteral("Quibrel"));
+  // A fixed single border: the system menu, minimize and the close box, no maximize.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  setCentralWidget(client);
+
+  LStatus = AutoSizeLabel(client, "LStatus", QString(), 0, 0);
+  pb = SmoothBar(client, "pb", 16);
+  LTotalPercent = AutoSizeLabel(client, "LTotalPercent", QString(), 400, 16);
+  pb2 = SmoothBar(client, "pb2", 40);
+  LFilePercent = AutoSizeLabel(client, "LFilePercent", QString(), 400, 40);
+  Label3 = AutoSizeLabel(client, "Label3", QStringLiteral("Log:"), 96, 56);
+
+  log = new QPlainTextEdit(client);
+  log->setObjectName(QStringLiteral("log"));
+  log->setGeometry(96, 80, 377, 289);
+  log->setReadOnly(true);
+  log->setLineWrapMode(QPlainTextEdit::NoWrap);
+  log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  BGrab = new QPushButton(QStringLiteral("Grab Listings"), client);
+  BGrab->setObjectName(QStringLiteral("BGrab"));
+  BGrab->setGeometry(0, 80, 89, 25);
+
+  Label1 = new QLabel(QString::fromLatin1(kNoticeText), client);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(0, 380, 465, 52);
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  statbar = new QStatusBar(this);
+  statbar->setObjectName(QStringLiteral("statbar"));
+  statbar->setSizeGripEnabled(false);
+  statbar->setFixedHeight(kStatusBarHeight);
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(QLatin1String(kPanelTexts[i]), statbar);
+    panel->setObjectName(QStringLiteral("statbarPanel%1").arg(i));
+    panel->setFixedWidth(kPanelWidths[i]);
+    panel->setContentsMargins(2, 0, 2, 0);
+    statbar->addWidget(panel);
+    statbarPanels[i] = panel;
+  }
+  setStatusBar(statbar);
+
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  exit1 = MenuItem(MainMenu1, "exit1", "E&xit");
+  Configure1 = MenuItem(MainMenu1, "Configure1", "&Configure");
+  CheckforUpdates1 = MenuItem(MainMenu1, "CheckforUpdates1", "Check for &Updates");
+  About1 = MenuItem(MainMenu1, "About1", "&About");
+  setMenuBar(MainMenu1);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(10);
+
+  setFixedSize(kOuterWidth, kOuterHeight);
+  log->setFocus();
+}
+
+void TFmain::FitOuterSize() {
+  const QWindow* window = windowHandle();
+  if (window == nullptr) return;
+  const QMargins frame = window->frameMargins();
+  const QSize inner(kOuterWidth - frame.left() - frame.right(),
+                    kOuterHeight - frame.top() - frame.bottom());
+  if (inner != size()) setFixedSize(inner);
+}
+
+void TFmain::CentreOnScreen() {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  move(area.left() + (area.width() - kOuterWidth) / 2,
+       area.top() + (area.height() - kOuterHeight) / 2);
+}
+
+void TFmain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FitOuterSize();
+  if (!centred_) {
+    centred_ = true;
+    CentreOnScreen();
+  }
+}
+
+void TFmain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // The window manager announces its frame around the time it places the window.
+  if (isVisible()) FitOuterSize();
+}
+
+}  // namespace quibrel
