@@ -1,0 +1,191 @@
+// The built program as a process: a silent grab against the loopback sample service without a
+// display, and the run mode that each command line selects. Every run is bounded: a program
+// that does not end in time is killed and the test fails.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/sample_service.h"
+#include "common/temp_dir.h"
+#include "frontend/start_scripts.h"
+
+extern char** environ;
+
+namespace quibrel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProgram = QUIBREL_BINARY_DIR "/quibrel/quibrel";
+constexpr auto kRunLimit = 120s;  // a sanitizer build starts slowly
+
+// The program started from a program directory of its own: a symbolic link to the built binary
+// in `dir`, so the program's directory is `dir`. Its environment has no display and no chosen Qt
+// platform, as under cron; standard error goes to dir/stderr.txt.
+class ProgramRun {
+ public:
+  ProgramRun(const TempDir& dir, std::vector<std::string> parameters) : dir_(dir) {
+    std::filesystem::create_symlink(kProgram, dir.File("quibrel"));
+    std::vector<std::string> args = {dir.File("quibrel")};
+    args.insert(args.end(), parameters.begin(), parameters.end());
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+          entry.rfind("QT_QPA_PLATFORM=", 0) == 0) {
+        continue;
+      }
+      env.push_back(entry);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string errPath = dir.File("stderr.txt");
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) dup2(err, 2);
+      const int null = open("/dev/null", O_RDONLY);
+      if (null >= 0) dup2(null, 0);
+      if (chdir("/") != 0) _exit(126);  // started by its full path from elsewhere
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+  }
+  ~ProgramRun() { Kill(); }
+
+  // True once the program has ended within `limit`; its exit status is then in Status().
+  bool WaitForExit(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0) {
+      if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+  // True once `name` exists in the program directory within `limit`, the program still running.
+  bool WaitForFile(const std::string& name, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (dir_.Exists(name)) return true;
+      if (WaitForExit(0ms)) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+    pid_ = -1;
+  }
+  bool ExitedWithZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
+  std::string Stderr() const { return dir_.Read("stderr.txt"); }
+
+ private:
+  const TempDir& dir_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+TEST(ProgramProcessTest,
+     SilentGrabWithoutADisplayFetchesThroughTheProxyWritesTheDocumentAndExitsZero) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  SampleService service;
+  const std::string generate = "/usr/bin/python3 " QUIBREL_SOURCE_DIR
+                               "/tools/generate_sample_data.py --seed 3 --channels 2 --root " +
+                               ShellSingleQuote(service.Root()) + " > /dev/null";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  TempDir dir;
+  dir.Write("channels.txt", "#Radiotimes channel id - channel name\n92 BBC One\n105 BBC Two\n");
+  dir.Write("userchannels.txt", "92\n105\n");
+  dir.Write("QUIBREL.ini", "[Log]\nSave Log=1\n\n[Proxy]\nServer=127.0.0.1\nPort=" +
+                               std::to_string(service.Port()) + "\n");
+
+  ProgramRun run(dir, {"/Grab", "/Silent"});
+  ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the silent grab did not end";
+
+  EXPECT_TRUE(run.ExitedWithZero());
+  const std::string document = dir.Read("data.xml");
+  EXPECT_NE(document.find("channel=\"92\">"), std::string::npos);
+  EXPECT_NE(document.find("channel=\"105\">"), std::string::npos);
+  std::vector<std::string> fetched;
+  for (const LoggedRequest& request : service.RequestLog()) {
+    if (request.proxy) fetched.push_back(request.path);
+  }
+  EXPECT_EQ(fetched, (std::vector<std::string>{"/xmltv/92.dat", "/xmltv/105.dat"}));
+  const std::string log = dir.Read("log.txt");
+  EXPECT_NE(log.find(" - XML Written"), std::string::npos) << log;
+  EXPECT_EQ(run.Stderr().find("Fatal Error"), std::string::npos) << run.Stderr();
+  EXPECT_FALSE(dir.Exists("run.sh"));
+}
+
+// Without a selection every grab logs a fatal line at once, and the two ways of reporting it
+// tell the runs apart: with "No Errors" on, "/Silent" as parameter 2 turns the box into a close
+// request, which during the grab asks the exit question (answered OK without a display).
+TEST(ProgramProcessTest, ParametersSelectTheRunModeByPositionInAnyCase) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  enum Mode { kDesktop, kAutomatic, kSilent };
+  struct Case {
+    std::vector<std::string> parameters;
+    Mode mode;
+  };
+  const Case cases[] = {
+      {{"/Grab", "/Silent"}, kSilent},
+      {{"/grab", "/SILENT", "-ns", "more"}, kSilent},
+      {{"/Grab"}, kAutomatic},
+      {{"/gRaB", "-ns"}, kAutomatic},
+      {{"/Grab", "x", "/Silent"}, kAutomatic},
+      {{}, kDesktop},
+      {{"-ns", "/Grab", "/Silent"}, kDesktop},
+      {{"/Silent", "/Grab"}, kDesktop},
+      {{"x", "/Grab"}, kDesktop},
+  };
+  const std::string exitQuestion = "Listings are downloading\nAre you sure you want to exit? [OK]";
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& p : c.parameters) shown += "[" + p + "]";
+    SCOPED_TRACE(shown);
+    TempDir dir;
+    dir.Write("QUIBREL.ini", "[Options]\nNo Errors=1\n");
+    ProgramRun run(dir, c.parameters);
+    if (c.mode == kDesktop) {
+      // The desktop run writes its scripts and waits for the user.
+      ASSERT_TRUE(run.WaitForFile("silent.sh", kRunLimit)) << run.Stderr();
+      EXPECT_FALSE(run.WaitForExit(300ms));
+      run.Kill();
+      EXPECT_EQ(dir.Read("run.sh"),
+                StartScriptLine(std::filesystem::canonical(kProgram).string(), " -ns"));
+      continue;
+    }
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end by itself";
+    EXPECT_TRUE(run.ExitedWithZero());
+    EXPECT_FALSE(dir.Exists("run.sh"));
+    const std::string err = run.Stderr();
+    EXPECT_EQ(err.find(exitQuestion) != std::string::npos, c.mode == kSilent) << err;
+    EXPECT_EQ(err.find("Fatal Error: ") != std::string::npos, c.mode == kAutomatic) << err;
+  }
+}
+
+}  // namespace
+}  // namespace quibrel::testing
