@@ -1,0 +1,191 @@
+#include "frontend/uabout.h"
+
+#include <QByteArray>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "frontend/UMain.h"
+#include "frontend/click_label.h"
+#include "frontend/handler_guard.h"
+#include "frontend/links.h"
+#include "frontend/runutils.h"
+#include "frontend/window_placement.h"
+#include "platform/exceptions.h"
+#include "platform/files.h"
+
+namespace quibrel {
+
+TFAbout* FAbout = nullptr;
+
+namespace {
+
+QUIBREL_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
+
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Reads and decodes one picture; a missing, unreadable or undecodable file raises.
+void LoadPicture(QLabel* image, const std::string& path) {
+  const std::string data = ReadFileToString(path);
+  QPixmap pixmap;
+  if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(data.data()),
+                           static_cast<uint>(data.size()))) {
+    throw EInvalidGraphic("Unknown or damaged picture format in \"" + path + "\"");
+  }
+  image->setPixmap(pixmap);
+}
+
+TClickLabel* MakeClickable(QWidget* parent, const char* name, const QRect& place) {
+  auto* control = new TClickLabel(parent);
+  control->setObjectName(QLatin1String(name));
+  control->setGeometry(place);
+  return control;
+}
+
+// A link label sized to its text, as the design's auto-sized labels are.
+TClickLabel* MakeLink(QWidget* parent, const char* name, QPoint at, std::string_view text) {
+  TClickLabel* link = MakeClickable(parent, name, QRect(at, QSize()));
+  link->setText(Latin1(text));
+  StyleAsLink(link);
+  link->adjustSize();
+  return link;
+}
+
+// Runs a click handler under the standard error report.
+template <typename Handler>
+void Bind(TClickLabel* control, TFAbout* box, Handler handler) {
+  control->OnClick = [box, handler] { ReportExceptions([&] { (box->*handler)(); }); };
+}
+
+}  // namespace
+
+TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FAbout"));
+  setWindowTitle(QStringLiteral("About"));
+  resize(429, 403);
+
+  Image1 = MakeClickable(this, "Image1", QRect(64, 8, 300, 80));
+
+  Label5 = new QLabel(QStringLiteral("Quibrel Version "), this);
+  Label5->setObjectName(QStringLiteral("Label5"));
+  Label5->setGeometry(16, 100, 260, 16);
+  Label7 = new QLabel(this);
+  Label7->setObjectName(QStringLiteral("Label7"));
+  Label7->setGeometry(16, 118, 260, 16);
+
+  Label4 = MakeLink(this, "Label4", QPoint(16, 140), "Written by Pellowin (click to email)");
+
+  Label6 = MakeClickable(this, "Label6", QRect(16, 162, 250, 34));
+  Label6->setText(QStringLiteral("Check ") + Latin1(links::kUpdatePage) +
+                  QStringLiteral(" for updates"));
+  Label6->setWordWrap(true);
+  Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  StyleAsLink(Label6);
+
+  Image3 = MakeClickable(this, "Image3", QRect(285, 96, 128, 128));
+  Image4 = MakeClickable(this, "Image4", QRect(16, 200, 120, 40));
+
+  GroupBox1 = new QGroupBox(QStringLiteral("Credits"), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setGeometry(8, 250, 413, 108);
+  Image2 = MakeClickable(GroupBox1, "Image2", QRect(12, 28, 120, 40));
+  Label2 = MakeLink(GroupBox1, "Label2", QPoint(148, 26), links::kToolkitCredit);
+  Label3 = MakeLink(GroupBox1, "Label3", QPoint(148, 50), links::kPngLibraryCredit);
+  Label1 = MakeLink(GroupBox1, "Label1", QPoint(148, 74), links::kLogoToolCredit);
+
+  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(177, 368, 75, 25);
+  Button1->setDefault(true);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+  Bind(Image1, this, &TFAbout::Image1Click);
+  Bind(Label4, this, &TFAbout::Label4Click);
+  Bind(Label6, this, &TFAbout::Label6Click);
+  Bind(Image3, this, &TFAbout::Label6Click);
+  Bind(Image4, this, &TFAbout::Image4Click);
+  Bind(Image2, this, &TFAbout::Image2Click);
+  Bind(Label2, this, &TFAbout::Label2Click);
+  Bind(Label3, this, &TFAbout::Label3Click);
+  Bind(Label1, this, &TFAbout::Label1Click);
+
+  ReportExceptions([this] { FormCreate(); });
+}
+
+void TFAbout::FormCreate() {
+  // In this order; the first failure leaves the rest empty.
+  LoadPicture(Image1, "pics/qv_logo.png");
+  Image1->adjustSize();
+  LoadPicture(Image2, "pics/built_w_indy.png");
+  Image2->adjustSize();
+  LoadPicture(Image3, "pics/x 128.png");
+  LoadPicture(Image4, "pics/paypal.png");
+}
+
+void TFAbout::FormShow() {
+  // Without an engine (it could not be created) the labels show no version.
+  const TQBLGrabber* engine = Fmain != nullptr ? Fmain->FGrabber.get() : nullptr;
+  Label5->setText(QStringLiteral("Quibrel Version ") +
+                  Latin1(engine != nullptr ? engine->FVersion : std::string()));
+  Label7->setText(Latin1(engine != nullptr ? engine->FReleaseDate : std::string()));
+}
+
+void TFAbout::Image1Click() {
+  OpenURL(std::string(links::kProviderHomePage));
+}
+void TFAbout::Label1Click() {
+  OpenURL(std::string(links::kLogoToolPage));
+}
+void TFAbout::Image2Click() {
+  OpenURL(std::string(links::kNetworkLibraryPage));
+}
+void TFAbout::Label2Click() {
+  OpenURL(std::string(links::kToolkitPage));
+}
+void TFAbout::Label3Click() {
+  OpenURL(std::string(links::kPngLibraryPage));
+}
+void TFAbout::Label6Click() {
+  OpenURL(std::string(links::kUpdatePage));
+}
+void TFAbout::Label4Click() {
+  OpenURL(std::string(links::kAuthorEmail));
+}
+void TFAbout::Image4Click() {
+  OpenURL(std::string(links::kDonationPage));
+}
+
+void TFAbout::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  ReportExceptions([this] { FormShow(); });
+  CentreOver(this, Fmain);
+  Button1->setFocus();
+}
+
+// The box itself is clickable where no control lies; presses on a control that ignores them
+// (the group box, the plain labels) reach here too, and are not clicks on the box.
+void TFAbout::mousePressEvent(QMouseEvent* event) {
+  pressedOnBox_ =
+      event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == nullptr;
+  QDialog::mousePressEvent(event);
+}
+
+void TFAbout::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  const bool click = pressedOnBox_ && event->button() == Qt::LeftButton && rect().contains(at) &&
+                     childAt(at) == nullptr;
+  pressedOnBox_ = false;
+  QDialog::mouseReleaseEvent(event);
+  if (click) ReportExceptions([this] { Label6Click(); });
+}
+
+}  // namespace quibrel

@@ -1,0 +1,201 @@
+#include "frontend/uabout.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/temp_dir.h"
+#include "frontend/UMain.h"
+#include "frontend/click_label.h"
+#include "frontend/links.h"
+#include "frontend/runutils.h"
+#include "frontend/shwmsg.h"
+#include "platform/program_path.h"
+
+namespace quibrel {
+namespace {
+
+using testing::ScopedCurrentDir;
+using testing::TempDir;
+
+// A left click at `at` (the widget's own coordinates), delivered as Qt delivers it: a press the
+// widget ignores travels on to its parents.
+void Click(QWidget* widget, QPoint at) {
+  const QPointF local(at);
+  const QPointF global(widget->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+void Click(QWidget* widget) {
+  Click(widget, widget->rect().center());
+}
+
+// The program's directory with its pictures (all, or all but one), the main window with the real
+// engine in it, started from another directory; links and boxes are recorded.
+class AboutBoxTest : public ::testing::Test {
+ protected:
+  void StartProgram(const std::string& missingPicture = "") {
+    std::filesystem::create_directory(programDir_.File("pics"));
+    for (const char* name : {"qv_logo.png", "built_w_indy.png", "x 128.png", "paypal.png"}) {
+      if (name == missingPicture) continue;
+      std::filesystem::copy_file(std::string(QUIBREL_SOURCE_DIR) + "/pics/" + name,
+                                 programDir_.File("pics/") + name);
+    }
+    SetProgramPath(programDir_.File("quibrel"));
+    main_ = std::make_unique<TFmain>();
+    Fmain = main_.get();
+    ASSERT_NE(main_->FGrabber, nullptr);
+    box_ = std::make_unique<TFAbout>();
+  }
+  void SetUp() override {
+    SetOpenURLRecorderForTesting([this](const std::string& link) { opened_.push_back(link); });
+  }
+  void TearDown() override {
+    box_.reset();
+    main_.reset();
+    Fmain = nullptr;
+    SetOpenURLRecorderForTesting(nullptr);
+    SetProgramPath(previousProgramPath_);
+  }
+
+  std::string previousProgramPath_ = ProgramPath();
+  TempDir otherDir_;
+  ScopedCurrentDir startedFrom_{otherDir_.Path()};
+  TempDir programDir_;
+  MessageBoxRecorder boxes_;
+  std::vector<std::string> opened_;
+  std::unique_ptr<TFmain> main_;
+  std::unique_ptr<TFAbout> box_;
+};
+
+TEST_F(AboutBoxTest, ShowsTheEngineTextsAtEachShowing) {
+  StartProgram();
+  box_->show();
+  EXPECT_EQ(box_->windowTitle(), QStringLiteral("About"));
+  EXPECT_EQ(box_->size(), QSize(429, 403));
+  EXPECT_EQ(box_->Label5->text(), QStringLiteral("Quibrel Version 2.17L"));
+  EXPECT_EQ(box_->Label7->text(), QStringLiteral("Released on 04/05/2005"));
+  EXPECT_EQ(box_->focusWidget(), box_->Button1);
+  box_->hide();
+
+  main_->FGrabber->FVersion = "2.18";
+  main_->FGrabber->FReleaseDate = "Released on 01/01/2006";
+  box_->show();
+  EXPECT_EQ(box_->Label5->text(), QStringLiteral("Quibrel Version 2.18"));
+  EXPECT_EQ(box_->Label7->text(), QStringLiteral("Released on 01/01/2006"));
+  EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(AboutBoxTest, IsCentredOnTheMainWindow) {
+  StartProgram();
+  main_->show();
+  box_->show();
+  const QPoint offset = box_->frameGeometry().center() - main_->frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
+// Pictures come from the program's directory although the program was started elsewhere.
+TEST_F(AboutBoxTest, LoadsEveryPictureFromTheProgramDirectory) {
+  StartProgram();
+  EXPECT_TRUE(boxes_.Shown().empty());
+  for (TClickLabel* image : {box_->Image1, box_->Image2, box_->Image3, box_->Image4}) {
+    EXPECT_FALSE(image->pixmap().isNull()) << image->objectName().toStdString();
+  }
+  EXPECT_EQ(box_->Image1->size(), QSize(300, 80));  // sized to its picture
+  EXPECT_EQ(box_->Image2->size(), QSize(120, 40));
+}
+
+TEST_F(AboutBoxTest, MissingPictureIsReportedAndTheBoxStillWorks) {
+  StartProgram("x 128.png");
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  EXPECT_NE(boxes_.Shown()[0].text.find("pics/x 128.png"), std::string::npos)
+      << boxes_.Shown()[0].text;
+  EXPECT_FALSE(box_->Image1->pixmap().isNull());
+  EXPECT_FALSE(box_->Image2->pixmap().isNull());
+  EXPECT_TRUE(box_->Image3->pixmap().isNull());
+  EXPECT_TRUE(box_->Image4->pixmap().isNull());  // after the failure nothing more is loaded
+
+  box_->show();
+  Click(box_->Image3);
+  EXPECT_EQ(opened_, std::vector<std::string>{std::string(links::kUpdatePage)});
+  EXPECT_EQ(box_->Label5->text(), QStringLiteral("Quibrel Version 2.17L"));
+}
+
+TEST_F(AboutBoxTest, EachClickableControlOpensItsLink) {
+  StartProgram();
+  box_->show();
+  struct Target {
+    TClickLabel* control;
+    std::string_view link;
+    bool isLinkLabel;
+  };
+  const std::vector<Target> targets = {
+      {box_->Image1, links::kProviderHomePage, false},
+      {box_->Label4, links::kAuthorEmail, true},
+      {box_->Label6, links::kUpdatePage, true},
+      {box_->Image3, links::kUpdatePage, false},
+      {box_->Image4, links::kDonationPage, false},
+      {box_->Image2, links::kNetworkLibraryPage, false},
+      {box_->Label2, links::kToolkitPage, true},
+      {box_->Label3, links::kPngLibraryPage, true},
+      {box_->Label1, links::kLogoToolPage, true},
+  };
+  for (const Target& target : targets) {
+    SCOPED_TRACE(target.control->objectName().toStdString());
+    opened_.clear();
+    Click(target.control);
+    EXPECT_EQ(opened_, std::vector<std::string>{std::string(target.link)});
+    EXPECT_EQ(target.control->cursor().shape(), Qt::PointingHandCursor);
+    if (target.isLinkLabel) {
+      EXPECT_TRUE(target.control->font().underline());
+      EXPECT_EQ(target.control->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
+  }
+  EXPECT_EQ(box_->Label4->text(), QStringLiteral("Written by Pellowin (click to email)"));
+  EXPECT_EQ(box_->Label6->text(), QStringLiteral("Check http://www.quibrel.org/ for updates"));
+  EXPECT_EQ(std::string(links::kAuthorEmail),
+            "mailto:quibrel@quibrel.org?subject=Quibrel:&body=Please leave the 'Quibrel:' in the "
+            "subject");
+}
+
+// An empty spot of the box opens the update page; a click on a control without a link, or on
+// the group box around the credits, opens nothing.
+TEST_F(AboutBoxTest, EmptySpotOpensTheUpdatePage) {
+  StartProgram();
+  box_->show();
+  const QPoint emptySpot(4, box_->height() - 4);
+  ASSERT_EQ(box_->childAt(emptySpot), nullptr);
+  Click(box_.get(), emptySpot);
+  EXPECT_EQ(opened_, std::vector<std::string>{std::string(links::kUpdatePage)});
+
+  opened_.clear();
+  Click(box_->Label5);
+  Click(box_->GroupBox1, QPoint(box_->GroupBox1->width() - 6, box_->GroupBox1->height() - 6));
+  EXPECT_TRUE(opened_.empty());
+
+  QObject::connect(box_.get(), &QDialog::finished, [this](int result) {
+    EXPECT_EQ(result, QDialog::Accepted);
+    opened_.push_back("closed");
+  });
+  box_->Button1->click();
+  EXPECT_EQ(opened_, std::vector<std::string>{"closed"});
+}
+
+}  // namespace
+}  // namespace quibrel
