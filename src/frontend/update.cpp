@@ -1,0 +1,224 @@
+#include "frontend/update.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QString>
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "frontend/UMain.h"
+#include "frontend/handler_guard.h"
+#include "frontend/runutils.h"
+#include "frontend/shwmsg.h"
+#include "frontend/window_placement.h"
+#include "platform/exceptions.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/http_client.h"
+#include "platform/program_path.h"
+#include "support/StringUtils.h"
+
+namespace quibrel {
+
+namespace {
+
+// The server list and the version record are 8-bit texts; Latin-1 maps every byte both ways.
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Bytes(const QString& text) {
+  return text.toLatin1().toStdString();
+}
+
+template <typename Control>
+Control* Place(Control* control, QWidget* parent, const char* name, int left, int top, int width,
+               int height) {
+  control->setParent(parent);
+  control->setObjectName(QLatin1String(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+// Labels size themselves to their text, never smaller than their place, and keep their corner.
+void FitLabel(QLabel* label) {
+  const QSize hint = label->sizeHint();
+  label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width,
+                  int height) {
+  QLabel* label = Place(new QLabel(QLatin1String(text)), parent, name, left, top, width, height);
+  FitLabel(label);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int top,
+                        int width, int height) {
+  return Place(new QPushButton(QLatin1String(text)), parent, name, left, top, width, height);
+}
+
+// A read-only edit drawn in the colour of a button face.
+QLineEdit* MakeLinkEdit(QWidget* parent, const char* name, int left, int top) {
+  QLineEdit* edit = Place(new QLineEdit, parent, name, left, top, 273, 24);
+  edit->setReadOnly(true);
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+  edit->setPalette(palette);
+  return edit;
+}
+
+void SetLabelText(QLabel* label, const std::string& text) {
+  label->setText(Latin1(text));
+  FitLabel(label);
+}
+
+template <typename Handler>
+void Bind(QPushButton* button, TFUpdate* window, Handler handler) {
+  QObject::connect(button, &QPushButton::clicked, window,
+                   [window, handler] { ReportExceptions([&] { (window->*handler)(); }); });
+}
+
+// Keeps BCheck disabled while a check's requests run, whichever way the check ends.
+class DisabledWhileRunning {
+ public:
+  explicit DisabledWhileRunning(QWidget* control) : control_(control) {
+    control_->setEnabled(false);
+  }
+  ~DisabledWhileRunning() { control_->setEnabled(true); }
+  DisabledWhileRunning(const DisabledWhileRunning&) = delete;
+  DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
+
+ private:
+  QWidget* control_;
+};
+
+}  // namespace
+
+std::string UpdateServersPath() {
+  // A relative start path no longer fits once the engine has entered the program's directory,
+  // and a bare program name has no directory at all; the running program's own path has both.
+  std::string dir = ProgramDirectory();
+  if (dir.empty() || dir.front() != '/') dir = ExtractFilePath(RunningProgramFullPath());
+  return dir + "update servers.txt";
+}
+
+TFUpdate::TFUpdate(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FUpdate"));
+  resize(475, 215);
+
+  LCurVer = MakeLabel(this, "LCurVer", "Current version:", 16, 8, 97, 16);
+  LLatVer = MakeLabel(this, "LLatVer", "Latest Version:", 176, 8, 87, 16);
+  Label3 = MakeLabel(this, "Label3", "Update Server:", 16, 24, 88, 16);
+  CServer = Place(new QComboBox, this, "CServer", 16, 40, 289, 24);
+  CServer->setEditable(true);
+  CServer->setInsertPolicy(QComboBox::NoInsert);
+  BCheck = MakeButton(this, "BCheck", "Check for Updates", 16, 64, 121, 25);
+  Label1 = MakeLabel(this, "Label1", "Latest version information:", 16, 96, 161, 16);
+  EInfo = MakeLinkEdit(this, "EInfo", 16, 112);
+  BCopyInfo = MakeButton(this, "BCopyInfo", "Copy Link", 304, 110, 75, 25);
+  BOpenInfo = MakeButton(this, "BOpenInfo", "Open Link", 392, 110, 75, 25);
+  Label2 = MakeLabel(this, "Label2", "Latest version download:", 16, 136, 150, 16);
+  EDown = MakeLinkEdit(this, "EDown", 16, 152);
+  BCopyDown = MakeButton(this, "BCopyDown", "Copy Link", 304, 150, 75, 25);
+  BOpenDown = MakeButton(this, "BOpenDown", "Open Link", 392, 150, 75, 25);
+  BOK = MakeButton(this, "BOK", "OK", 196, 184, 75, 25);
+
+  for (QPushButton* button : {BCheck, BCopyInfo, BOpenInfo, BCopyDown, BOpenDown, BOK}) {
+    button->setAutoDefault(false);
+  }
+  Bind(BCheck, this, &TFUpdate::BCheckClick);
+  Bind(BCopyInfo, this, &TFUpdate::BCopyInfoClick);
+  Bind(BOpenInfo, this, &TFUpdate::BOpenInfoClick);
+  Bind(BCopyDown, this, &TFUpdate::BCopyDownClick);
+  Bind(BOpenDown, this, &TFUpdate::BOpenDownClick);
+  connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int TFUpdate::Execute(const std::string& Name, const std::string& Version) {
+  Prepare(Name, Version);
+  return exec();
+}
+
+void TFUpdate::Prepare(const std::string& Name, const std::string& Version) {
+  setWindowTitle(Latin1(Format("Check for updates for %s", {Name})));
+  FProgName = Name;
+  FCurVersion = Version;
+  ReportExceptions([this] { FormShow(); });
+  CentreOver(this, Fmain);
+  CServer->setFocus();
+}
+
+void TFUpdate::FormShow() {
+  const std::string S = ReadFileToString(UpdateServersPath());
+  CServer->clear();
+  // Each entry ends with ";"; one further character after the last is ignored.
+  const auto length = static_cast<int32_t>(S.size());
+  for (int32_t i = 1; i < length;) {
+    const int32_t p = PosFrom(S, ";", i);
+    CServer->addItem(Latin1(CopyRange(S, i, p - 1)));
+    i = p + 1;
+  }
+  CServer->setCurrentIndex(0);
+  SetLabelText(LCurVer, Format("Current version %s", {FCurVersion}));
+}
+
+void TFUpdate::BCheckClick() {
+  const DisabledWhileRunning running(BCheck);
+  const int index = CServer->currentIndex();
+  if (index < 0 || index >= CServer->count()) {
+    throw EListError(Format("List index out of bounds (%d)", {index}));
+  }
+  const std::string Base = Bytes(CServer->itemText(index));
+
+  const std::string R = FHTTP->Get(Base + "/update/" + FProgName + ".txt");
+  // Five fields, each ended by ";": 2 the information link, 4 the latest version, 5 the
+  // download link. The edits take their fields as soon as they are cut, so a short record
+  // leaves what it had up to the missing ";".
+  std::string field[6];
+  int32_t p = PosFirst(R, ";");
+  field[1] = CopyRange(R, 1, p - 1);
+  for (int k = 2; k <= 5; ++k) {
+    const int32_t next = PosFrom(R, ";", p + 1);
+    field[k] = CopyRange(R, p + 1, next - 1);
+    p = next;
+    if (k == 2) EInfo->setText(Latin1(field[2]));
+    if (k == 3 || k == 5) EDown->setText(Latin1(field[k]));
+  }
+
+  ShowMsg(field[4] != FCurVersion ? "Update available!" : "No updates available");
+  SetLabelText(LLatVer, Format("Latest version %s", {field[4]}));
+
+  const std::string L = FHTTP->Get(Base + "/update/servers.txt");
+  WriteFileAtomic(UpdateServersPath(), L);
+}
+
+void TFUpdate::BCopyInfoClick() {
+  EInfo->selectAll();
+  EInfo->copy();
+}
+
+void TFUpdate::BOpenInfoClick() {
+  OpenURL(Bytes(EInfo->text()));
+}
+
+void TFUpdate::BCopyDownClick() {
+  EDown->selectAll();
+  EDown->copy();
+}
+
+void TFUpdate::BOpenDownClick() {
+  OpenURL(Bytes(EDown->text()));
+}
+
+void CheckForUpdates(const std::string& Name, TIdHTTP* HTTP, const std::string& Version) {
+  TFUpdate window;
+  window.FHTTP = HTTP;
+  window.Execute(Name, Version);
+}
+
+}  // namespace quibrel
