@@ -69,13 +69,13 @@ TEST_F(CleanerTest, CleansWithoutLogging) {
   for (const CleanCase& c : cases) {
     EXPECT_EQ(Clean(c.input), c.expected) << c.name;
   }
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(CleanerTest, WithoutStripTagsTheTextIsUnchanged) {
   const std::string raw = "  <b>&amp;\xE9\xB0</b>";
   EXPECT_EQ(CleanText(raw, false, engine_.get()), raw);
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST(DecodeEntityTest, ReadsTheNumberAfterTheFirstCharacter) {
@@ -96,19 +96,19 @@ TEST_F(CleanerTest, LogsEachUnknownCharacterInOrderWithTheCurrentChannel) {
                   "a\x81\xE1\xA1\xE9"),
             "\xF8"
             "a\x81 \x82");
-  const std::vector<CollectedLine> expected = {
+  const std::vector<LogLine> expected = {
       {"unknown character \xB0 (176) replaced with \xF8 (248) in BBC One", llInfo},
       {"unknown character \x81 (129) replaced with \x81 (129) in BBC One", llInfo},
       {"unknown character \xE9 (233) replaced with \x82 (130) in BBC One", llInfo},
   };
-  EXPECT_EQ(log_, expected);
+  EXPECT_EQ(log_.lines, expected);
 }
 
 TEST_F(CleanerTest, UnknownCharacterWithoutAChannelUnderTheCursorNamesNone) {
   engine_->FUserChannels->Clear();
   EXPECT_EQ(Clean("\xA3"), "\x9C");
-  ASSERT_EQ(log_.size(), 1u);
-  EXPECT_EQ(log_[0].text, "unknown character \xA3 (163) replaced with \x9C (156) in ");
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_EQ(log_.lines[0].text, "unknown character \xA3 (163) replaced with \x9C (156) in ");
 }
 
 // The high-byte table as the design gives it, one row per high digit from 8 to F (0x7F, the
@@ -158,11 +158,11 @@ TEST_F(CleanerTest, EveryHighByteGetsItsTreatment) {
   int silent = 0, dropped = 0, replacedLogged = 0, keptLogged = 0;
   for (int byte = 0x7F; byte <= 0xFF; ++byte) {
     const ExpectedByte& want = table[byte];
-    log_.clear();
+    log_.lines.clear();
     const std::string input(1, static_cast<char>(byte));
     EXPECT_EQ(Clean(input), want.output) << "byte " << byte;
     if (!want.logged) {
-      EXPECT_TRUE(log_.empty()) << "byte " << byte;
+      EXPECT_TRUE(log_.lines.empty()) << "byte " << byte;
       (want.output.empty() ? dropped : silent) += 1;
       continue;
     }
@@ -170,8 +170,8 @@ TEST_F(CleanerTest, EveryHighByteGetsItsTreatment) {
     const std::string line = "unknown character " + input + " (" + std::to_string(byte) +
                              ") replaced with " + want.output + " (" +
                              std::to_string(static_cast<uint8_t>(want.output[0])) + ") in BBC One";
-    ASSERT_EQ(log_.size(), 1u) << "byte " << byte;
-    EXPECT_EQ(log_[0], (CollectedLine{line, llInfo})) << "byte " << byte;
+    ASSERT_EQ(log_.lines.size(), 1u) << "byte " << byte;
+    EXPECT_EQ(log_.lines[0], (LogLine{line, llInfo})) << "byte " << byte;
   }
   // The counts check the test's own table.
   EXPECT_EQ(silent, 36);

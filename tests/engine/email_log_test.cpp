@@ -16,13 +16,7 @@
 namespace quibrel {
 namespace {
 
-// The recorded lines as text, for failure messages.
-std::string Describe(const std::vector<testing::LogLine>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += std::to_string(line.level) + " \"" + line.text + "\"\n";
-  return text;
-}
-
+using testing::Describe;
 using testing::LogLine;
 using testing::ProgramDir;
 using testing::SmtpReceivedMessage;
@@ -39,8 +33,7 @@ struct LogDisplay {
   void Attach(TQBLGrabber& grabber) {
     grabber.FOnLog = [this](const std::string& line, TLogLevel level) {
       text += line + "\n";
-      const size_t dash = line.find(" - ");
-      lines.push_back({dash == std::string::npos ? line : line.substr(dash + 3), level});
+      lines.push_back({testing::WithoutTimeStamp(line), level});
     };
     grabber.FOnGetLog = [this](std::string& out) { out = text; };
   }

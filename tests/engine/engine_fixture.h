@@ -3,7 +3,8 @@
 //
 // ProgramDir makes a fresh temporary directory the program's directory (the engine makes it the
 // current directory) and restores the previous current directory and program path at the end.
-// Create it before the engine and destroy the engine first.
+// Create it before the engine and destroy the engine first. LogRecorder keeps every line the
+// engine logs, without its time stamp, for as long as the engine it is attached to lives.
 #pragma once
 
 #include <string>
@@ -36,13 +37,25 @@ struct LogLine {
   bool operator==(const LogLine&) const = default;
 };
 
-// Records log lines with the time stamp cut off ("12:00:00 - text" becomes "text").
+// A log line as the engine hands it over, with its time stamp cut off: "12:00:00 - text" becomes
+// "text". A line without a stamp (the empty separator line) stays as it is.
+inline std::string WithoutTimeStamp(const std::string& line) {
+  const size_t dash = line.find(" - ");
+  return dash == std::string::npos ? line : line.substr(dash + 3);
+}
+
+// The recorded lines as text, for failure messages.
+inline std::string Describe(const std::vector<LogLine>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += std::to_string(line.level) + " \"" + line.text + "\"\n";
+  return text;
+}
+
 class LogRecorder {
  public:
   void Attach(TQBLGrabber& grabber) {
     grabber.FOnLog = [this](const std::string& text, TLogLevel level) {
-      const size_t dash = text.find(" - ");
-      lines.push_back({dash == std::string::npos ? text : text.substr(dash + 3), level});
+      lines.push_back({WithoutTimeStamp(text), level});
     };
   }
   std::vector<LogLine> lines;

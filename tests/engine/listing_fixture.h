@@ -1,10 +1,10 @@
-// The fixture of the listing parser and text cleaner tests: an engine created in a temporary
-// program directory of its own (so it reads no real channel or settings files), one selected
-// channel under the cursor, the log lines collected without their time stamps, and a record
-// builder for listing texts.
+// The fixture of the listing parser and text cleaner tests: an engine created in a program
+// directory of its own (so it reads no real channel or settings files), one selected channel
+// under the cursor, the log lines collected without their time stamps, and a record builder for
+// listing texts.
 //
-// The engine is destroyed before the directory, the current directory and the program path are
-// restored; the clock is reset at the end of each test.
+// The engine is destroyed before the program directory restores the current directory and the
+// program path; the clock is reset at the end of each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,18 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
 #include "engine/UQBL.h"
+#include "engine_fixture.h"
 #include "platform/clock.h"
-#include "platform/program_path.h"
 
 namespace quibrel::testing {
-
-struct CollectedLine {
-  std::string text;
-  TLogLevel level;
-  bool operator==(const CollectedLine&) const = default;
-};
 
 // One listing record of 23 fields; the defaults make a well-formed programme.
 struct Record {
@@ -48,8 +41,7 @@ struct Record {
 
 class ListingTest : public ::testing::Test {
  protected:
-  ListingTest() : cwd_(dir_.Path()), previousPath_(ProgramPath()) {
-    SetProgramPath(dir_.File("quibrel"));
+  ListingTest() {
     engine_ = std::make_unique<TQBLGrabber>();
     engine_->FStripHTML = true;
     engine_->FSplitActors = false;
@@ -60,14 +52,10 @@ class ListingTest : public ::testing::Test {
     channel_ = channel.get();
     engine_->FUserChannels->Add(channel.release());
     engine_->FUserChannels->First();
-    engine_->FOnLog = [this](const std::string& text, TLogLevel level) {
-      const size_t dash = text.find(" - ");
-      log_.push_back({dash == std::string::npos ? text : text.substr(dash + 3), level});
-    };
+    log_.Attach(*engine_);
   }
   ~ListingTest() override {
     engine_.reset();
-    SetProgramPath(previousPath_);
     ResetClock();
   }
 
@@ -86,13 +74,11 @@ class ListingTest : public ::testing::Test {
     return *Programs().at(0);
   }
 
-  TempDir dir_;
-  ScopedCurrentDir cwd_;
-  std::string previousPath_;
+  ProgramDir program_;
   std::unique_ptr<TQBLGrabber> engine_;
   TChannel* channel_ = nullptr;
   TProgList progs_;
-  std::vector<CollectedLine> log_;
+  LogRecorder log_;
 };
 
 }  // namespace quibrel::testing

@@ -42,19 +42,18 @@ TEST_F(RulesTest, TitleMarkers) {
     EXPECT_EQ(p.BST, c.bst) << c.field;
     EXPECT_EQ(p.GMT, c.gmt) << c.field;
   }
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(RulesTest, ABlankTitleIsNamedAndLogged) {
   for (const std::string field : {"(BST)", "", "<b></b>"}) {
-    log_.clear();
+    log_.lines.clear();
     progs_.Clear();
     const TProgram& p = ParseOne(Record().Set(1, field));
     EXPECT_EQ(p.Title, "(No Title)") << field;
     EXPECT_EQ(p.BST, field == "(BST)");
-    EXPECT_EQ(
-        log_,
-        (std::vector<CollectedLine>{{"Program with blank title in channel \"BBC One\"", llError}}))
+    EXPECT_EQ(log_.lines,
+              (std::vector<LogLine>{{"Program with blank title in channel \"BBC One\"", llError}}))
         << field;
   }
 }
@@ -109,7 +108,7 @@ TEST_F(RulesTest, CastSyntaxes) {
   }
   progs_.Clear();
   EXPECT_FALSE(ParseOne(Record().Set(6, "")).Cast);
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(RulesTest, ARoleEntryWithoutItsStarEndsTheCastAndIsLogged) {
@@ -121,17 +120,17 @@ TEST_F(RulesTest, ARoleEntryWithoutItsStarEndsTheCastAndIsLogged) {
       {"Hero*Ann|Crowd|Guard*Bob", {{"Ann", "Hero"}, {"Bob", "Crowd|Guard"}}},
   };
   for (const auto& [field, members] : cases) {
-    log_.clear();
+    log_.lines.clear();
     progs_.Clear();
     TProgram& p = ParseOne(Record().Set(1, "Film (BST)").Set(6, field));
     EXPECT_EQ(CastOf(p), members) << field;
     // The last case finds a star for every entry it reads, so nothing is logged.
     const bool bad = field.find("Guard") == std::string::npos;
-    const std::vector<CollectedLine> expected =
-        bad ? std::vector<CollectedLine>{{"Bad cast list \"" + field + "\" for program \"Film \"",
-                                          llError}}
-            : std::vector<CollectedLine>{};
-    EXPECT_EQ(log_, expected) << field;
+    const std::vector<LogLine> expected =
+        bad ? std::vector<LogLine>{{"Bad cast list \"" + field + "\" for program \"Film \"",
+                                    llError}}
+            : std::vector<LogLine>{};
+    EXPECT_EQ(log_.lines, expected) << field;
   }
 }
 

@@ -62,7 +62,7 @@ TEST_F(NullProgramsTest, AFortnightOfHalfHoursFromMidnight) {
   EXPECT_EQ(engine_->FFirstDate.Month, 0);
   EXPECT_EQ(engine_->FLastDate.Year, 2000);
   EXPECT_EQ(engine_->FLastDate.Month, 0);
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(NullProgramsTest, EveryStartIsAWholeNumberOfStepsFromMidnight) {

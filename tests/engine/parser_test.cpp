@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/system_time.h"
 #include "engine/UQBL.h"
 #include "listing_fixture.h"
 
@@ -12,16 +13,6 @@ namespace quibrel::testing {
 namespace {
 
 using ParserTest = ListingTest;
-
-TSystemTime Time(int year, int month, int day, int hour, int minute) {
-  TSystemTime t;
-  t.Year = static_cast<uint16_t>(year);
-  t.Month = static_cast<uint16_t>(month);
-  t.Day = static_cast<uint16_t>(day);
-  t.Hour = static_cast<uint16_t>(hour);
-  t.Minute = static_cast<uint16_t>(minute);
-  return t;
-}
 
 bool Same(const TSystemTime& a, const TSystemTime& b) {
   return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day && a.Hour == b.Hour &&
@@ -74,12 +65,12 @@ TEST_F(ParserTest, FillsEveryFieldOfARecord) {
   EXPECT_EQ(p.Certificate, "15 <b>");  // stored as sent
   EXPECT_EQ(p.Category, "Film");
   EXPECT_EQ(p.Description, "Two friends.");
-  EXPECT_TRUE(Same(p.Start, Time(2005, 5, 7, 19, 5)));
-  EXPECT_TRUE(Same(p.Stop, Time(2005, 5, 7, 20, 50)));
+  EXPECT_TRUE(Same(p.Start, SystemTimeOf(2005, 5, 7, 19, 5)));
+  EXPECT_TRUE(Same(p.Stop, SystemTimeOf(2005, 5, 7, 20, 50)));
   EXPECT_EQ(p.Length, 105);
   EXPECT_FALSE(p.BST);
   EXPECT_FALSE(p.GMT);
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(ParserTest, EachFlagFieldSetsItsOwnFlagOnlyWhenExactlyTrue) {
@@ -140,7 +131,7 @@ TEST_F(ParserTest, RecordBoundaries) {
   progs_.Clear();
   Parse("x");
   EXPECT_EQ(progs_.Count(), 0);
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(ParserTest, ALastRecordWithoutItsLineFeedIsAddedAndThenTheReadFails) {
@@ -179,29 +170,29 @@ TEST_F(ParserTest, ARecordShortOfOneSeparatorReadsOnIntoTheNextLine) {
 TEST_F(ParserTest, ATextStartingWithALineFeedIsLoggedAndAddsNothing) {
   Parse("\n" + Record().Text());
   EXPECT_EQ(progs_.Count(), 0);
-  EXPECT_EQ(log_, (std::vector<CollectedLine>{{"Error in channel \"BBC One\"", llError}}));
+  EXPECT_EQ(log_.lines, (std::vector<LogLine>{{"Error in channel \"BBC One\"", llError}}));
 }
 
 TEST_F(ParserTest, ABadDateStopsTheParseButKeepsWhatCameBefore) {
-  engine_->FFirstDate = Time(9999, 12, 31, 23, 59);
+  engine_->FFirstDate = SystemTimeOf(9999, 12, 31, 23, 59);
   const std::string good = Record().Set(20, "02/05/2005").Set(21, "06:00").Set(22, "07:00").Text();
   const auto [className, message] =
       Failure([&] { Parse(good + Record().Set(20, "7/5/2005").Text() + Record().Text()); });
   EXPECT_EQ(className, "EConvertError");
   EXPECT_EQ(message, "'7/' is not a valid integer value");
   EXPECT_EQ(progs_.Count(), 1);
-  EXPECT_TRUE(Same(engine_->FFirstDate, Time(2005, 5, 2, 6, 0)));
-  EXPECT_TRUE(Same(engine_->FLastDate, Time(2005, 5, 2, 7, 0)));
+  EXPECT_TRUE(Same(engine_->FFirstDate, SystemTimeOf(2005, 5, 2, 6, 0)));
+  EXPECT_TRUE(Same(engine_->FLastDate, SystemTimeOf(2005, 5, 2, 7, 0)));
 }
 
 TEST_F(ParserTest, FirstAndLastDatesWidenOverRecordsAndCalls) {
-  engine_->FFirstDate = Time(9999, 12, 31, 23, 59);
+  engine_->FFirstDate = SystemTimeOf(9999, 12, 31, 23, 59);
   engine_->FLastDate = TSystemTime{};
   Parse(Record().Set(20, "02/05/2005").Set(21, "06:00").Set(22, "07:00").Text() +
         Record().Set(20, "01/05/2005").Set(21, "23:30").Set(22, "00:10").Text());
   Parse(Record().Set(20, "01/05/2005").Set(21, "12:00").Set(22, "13:00").Text());
-  EXPECT_TRUE(Same(engine_->FFirstDate, Time(2005, 5, 1, 12, 0)));
-  EXPECT_TRUE(Same(engine_->FLastDate, Time(2005, 5, 2, 7, 0)));
+  EXPECT_TRUE(Same(engine_->FFirstDate, SystemTimeOf(2005, 5, 1, 12, 0)));
+  EXPECT_TRUE(Same(engine_->FLastDate, SystemTimeOf(2005, 5, 2, 7, 0)));
   EXPECT_EQ(progs_.Count(), 3);
 }
 

@@ -16,13 +16,7 @@
 namespace quibrel {
 namespace {
 
-// The recorded lines as text, for failure messages.
-std::string Describe(const std::vector<testing::LogLine>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += std::to_string(line.level) + " \"" + line.text + "\"\n";
-  return text;
-}
-
+using testing::Describe;
 using testing::LogLine;
 using testing::LogRecorder;
 using testing::ProgramDir;
