@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/system_time.h"
 #include "common/xmltv_lint.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
@@ -19,16 +20,7 @@ namespace {
 
 using testing::LintXmltv;
 using testing::ProgramDir;
-
-TSystemTime At(int year, int month, int day, int hour, int minute) {
-  TSystemTime t;
-  t.Year = static_cast<uint16_t>(year);
-  t.Month = static_cast<uint16_t>(month);
-  t.Day = static_cast<uint16_t>(day);
-  t.Hour = static_cast<uint16_t>(hour);
-  t.Minute = static_cast<uint16_t>(minute);
-  return t;
-}
+using testing::SystemTimeOf;
 
 struct ProgressCall {
   TProgressKind kind;
@@ -71,8 +63,8 @@ class WriteXmlTest : public ::testing::Test {
     auto* prog = new TProgram;
     prog->ChannelNumber = 92;
     prog->Title = title;
-    prog->Start = At(2005, 5, 4, 18, 0);
-    prog->Stop = At(2005, 5, 4, 19, 30);
+    prog->Start = SystemTimeOf(2005, 5, 4, 18, 0);
+    prog->Stop = SystemTimeOf(2005, 5, 4, 19, 30);
     progs.Add(prog);
     return prog;
   }
@@ -222,14 +214,14 @@ TEST_F(WriteXmlTest, SameFilmWithEveryOptionOff) {
 TEST_F(WriteXmlTest, TimeZoneOfBothTimes) {
   TProgram* marked = Add("Late Film");  // its title carried "(GMT)"
   marked->GMT = true;
-  marked->Start = At(2005, 5, 4, 23, 0);
-  marked->Stop = At(2005, 5, 5, 1, 0);
+  marked->Start = SystemTimeOf(2005, 5, 4, 23, 0);
+  marked->Stop = SystemTimeOf(2005, 5, 5, 1, 0);
   TProgram* spanning = Add("Night Owls");  // the clocks go back at 02:00 during it
-  spanning->Start = At(2005, 10, 30, 0, 30);
-  spanning->Stop = At(2005, 10, 30, 2, 30);
+  spanning->Start = SystemTimeOf(2005, 10, 30, 0, 30);
+  spanning->Stop = SystemTimeOf(2005, 10, 30, 2, 30);
   TProgram* winter = Add("Carols");
-  winter->Start = At(2005, 12, 24, 23, 30);
-  winter->Stop = At(2005, 12, 25, 0, 45);
+  winter->Start = SystemTimeOf(2005, 12, 24, 23, 30);
+  winter->Stop = SystemTimeOf(2005, 12, 25, 0, 45);
 
   EXPECT_EQ(Write(), kHead +
                          "\n  <programme start=\"200505042300 +0000\" stop=\"200505050100 +0000\" "

@@ -6,24 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "common/system_time.h"
+
 namespace quibrel {
 namespace {
 
-TSystemTime Time(int year, int month, int day, int hour, int minute) {
-  TSystemTime time;
-  time.Year = static_cast<uint16_t>(year);
-  time.Month = static_cast<uint16_t>(month);
-  time.Day = static_cast<uint16_t>(day);
-  time.Hour = static_cast<uint16_t>(hour);
-  time.Minute = static_cast<uint16_t>(minute);
-  return time;
-}
+using testing::SystemTimeOf;
 
 TProgram* Programme(int channel, int startHour, int stopHour, const char* title = "") {
   auto* programme = new TProgram;
   programme->ChannelNumber = channel;
-  programme->Start = Time(2005, 6, 1, startHour, 0);
-  programme->Stop = Time(2005, 6, 1, stopHour, 0);
+  programme->Start = SystemTimeOf(2005, 6, 1, startHour, 0);
+  programme->Stop = SystemTimeOf(2005, 6, 1, stopHour, 0);
   programme->Title = title;
   return programme;
 }
@@ -54,15 +48,17 @@ std::string Titles(const TProgList& list) {
 }
 
 TEST(CompareSystemTimeTest, ComparesDateAndTimeButNotMillisecondsOrWeekday) {
-  TSystemTime a = Time(2005, 3, 27, 1, 59);
+  TSystemTime a = SystemTimeOf(2005, 3, 27, 1, 59);
   TSystemTime b = a;
   b.Milliseconds = 999;
   b.DayOfWeek = 3;
   EXPECT_EQ(CompareSystemTime(a, b), crEqual);
-  EXPECT_EQ(CompareSystemTime(Time(2005, 1, 1, 0, 0), Time(2004, 12, 31, 23, 59)), crGreater);
+  EXPECT_EQ(CompareSystemTime(SystemTimeOf(2005, 1, 1, 0, 0), SystemTimeOf(2004, 12, 31, 23, 59)),
+            crGreater);
   b.Second = 1;
   EXPECT_EQ(CompareSystemTime(a, b), crLess);
-  EXPECT_EQ(CompareSystemTime(Time(2005, 2, 1, 0, 0), Time(2005, 1, 31, 23, 59)), crGreater);
+  EXPECT_EQ(CompareSystemTime(SystemTimeOf(2005, 2, 1, 0, 0), SystemTimeOf(2005, 1, 31, 23, 59)),
+            crGreater);
 }
 
 TEST(CompareProgrammesTest, LettersPickTheKeysInTurn) {
@@ -95,12 +91,12 @@ TEST(CompareProgrammesTest, LettersPickTheKeysInTurn) {
     SortOrder = c.order;
     TProgram a;
     a.ChannelNumber = c.channelA;
-    a.Start = Time(2005, 6, 1, c.startA, 0);
-    a.Stop = Time(2005, 6, 1, c.stopA, 0);
+    a.Start = SystemTimeOf(2005, 6, 1, c.startA, 0);
+    a.Stop = SystemTimeOf(2005, 6, 1, c.stopA, 0);
     TProgram b;
     b.ChannelNumber = c.channelB;
-    b.Start = Time(2005, 6, 1, c.startB, 0);
-    b.Stop = Time(2005, 6, 1, c.stopB, 0);
+    b.Start = SystemTimeOf(2005, 6, 1, c.startB, 0);
+    b.Stop = SystemTimeOf(2005, 6, 1, c.stopB, 0);
     EXPECT_EQ(CompareProgrammes(AsItem(&a), AsItem(&b)), c.expected)
         << c.order << " " << c.channelA << "/" << c.channelB;
   }

@@ -3,22 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/system_time.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 
 namespace quibrel {
 namespace {
 
-TSystemTime Time(int year, int month, int day, int hour, int minute, int second = 0) {
-  TSystemTime time;
-  time.Year = static_cast<uint16_t>(year);
-  time.Month = static_cast<uint16_t>(month);
-  time.Day = static_cast<uint16_t>(day);
-  time.Hour = static_cast<uint16_t>(hour);
-  time.Minute = static_cast<uint16_t>(minute);
-  time.Second = static_cast<uint16_t>(second);
-  return time;
-}
+using testing::SystemTimeOf;
 
 // The boundaries as InitBSTDates computes them on the given day.
 void InitOn(int year, int month, int day) {
@@ -66,27 +58,29 @@ TEST(TimezonesTest, IsBSTDecidesByMonthDayAndHourAlone) {
     bool bst;
   };
   const Case cases[] = {
-      {Time(2005, 3, 27, 1, 59), false},  {Time(2005, 3, 27, 2, 0), true},
-      {Time(2005, 3, 26, 23, 59), false}, {Time(2005, 3, 28, 0, 0), true},
-      {Time(2005, 10, 30, 1, 59), true},  {Time(2005, 10, 30, 2, 0), false},
-      {Time(2005, 10, 29, 23, 0), true},  {Time(2005, 10, 31, 0, 0), false},
-      {Time(2005, 4, 1, 0, 0), true},     {Time(2005, 9, 30, 23, 59), true},
-      {Time(2005, 12, 31, 12, 0), false}, {Time(2005, 1, 1, 0, 0), false},
-      {Time(2005, 2, 28, 12, 0), false},  {Time(2005, 11, 1, 12, 0), false},
-      {Time(2006, 3, 26, 10, 0), false},  // the year is not consulted
+      {SystemTimeOf(2005, 3, 27, 1, 59), false},  {SystemTimeOf(2005, 3, 27, 2, 0), true},
+      {SystemTimeOf(2005, 3, 26, 23, 59), false}, {SystemTimeOf(2005, 3, 28, 0, 0), true},
+      {SystemTimeOf(2005, 10, 30, 1, 59), true},  {SystemTimeOf(2005, 10, 30, 2, 0), false},
+      {SystemTimeOf(2005, 10, 29, 23, 0), true},  {SystemTimeOf(2005, 10, 31, 0, 0), false},
+      {SystemTimeOf(2005, 4, 1, 0, 0), true},     {SystemTimeOf(2005, 9, 30, 23, 59), true},
+      {SystemTimeOf(2005, 12, 31, 12, 0), false}, {SystemTimeOf(2005, 1, 1, 0, 0), false},
+      {SystemTimeOf(2005, 2, 28, 12, 0), false},  {SystemTimeOf(2005, 11, 1, 12, 0), false},
+      {SystemTimeOf(2006, 3, 26, 10, 0), false},  // the year is not consulted
   };
   for (const Case& c : cases) EXPECT_EQ(IsBST(c.time), c.bst) << Text(c.time);
 }
 
 TEST(TimezonesTest, XMLTVTimeAndFormatDate) {
   InitOn(2005, 1, 15);
-  EXPECT_EQ(XMLTVTime(Time(2005, 1, 31, 19, 30), false, false, false), "200501311930 +0000");
-  EXPECT_EQ(XMLTVTime(Time(2005, 7, 1, 6, 5, 45), true, false, false), "20050701060500 +0100");
-  EXPECT_EQ(XMLTVTime(Time(2005, 7, 1, 6, 5), false, false, true), "200507010605 +0000");
-  EXPECT_EQ(XMLTVTime(Time(2005, 1, 1, 6, 5), false, true, false), "200501010605 +0100");
-  EXPECT_EQ(XMLTVTime(Time(2005, 1, 1, 6, 5), false, true, true), "200501010605 +0000");
-  EXPECT_EQ(FormatDate(Time(2005, 3, 5, 10, 0)), "20050305");
-  EXPECT_EQ(FormatDate(Time(999, 12, 25, 0, 0)), "09991225");
+  EXPECT_EQ(XMLTVTime(SystemTimeOf(2005, 1, 31, 19, 30), false, false, false),
+            "200501311930 +0000");
+  EXPECT_EQ(XMLTVTime(SystemTimeOf(2005, 7, 1, 6, 5, 45), true, false, false),
+            "20050701060500 +0100");
+  EXPECT_EQ(XMLTVTime(SystemTimeOf(2005, 7, 1, 6, 5), false, false, true), "200507010605 +0000");
+  EXPECT_EQ(XMLTVTime(SystemTimeOf(2005, 1, 1, 6, 5), false, true, false), "200501010605 +0100");
+  EXPECT_EQ(XMLTVTime(SystemTimeOf(2005, 1, 1, 6, 5), false, true, true), "200501010605 +0000");
+  EXPECT_EQ(FormatDate(SystemTimeOf(2005, 3, 5, 10, 0)), "20050305");
+  EXPECT_EQ(FormatDate(SystemTimeOf(999, 12, 25, 0, 0)), "09991225");
 }
 
 TEST(TimezonesTest, SystemTimeDiffBorrowsUpwardsInTurn) {
@@ -95,13 +89,15 @@ TEST(TimezonesTest, SystemTimeDiffBorrowsUpwardsInTurn) {
     int years, months, days, hours, minutes;
   };
   const Case cases[] = {
-      {Time(2005, 1, 31, 19, 30), Time(2005, 2, 14, 6, 0), 0, 0, 13, 10, 30},
-      {Time(2008, 2, 20, 10, 0), Time(2008, 3, 5, 9, 0), 0, 0, 13, 23, 0},  // 29 days
-      {Time(2005, 2, 20, 10, 0), Time(2005, 3, 5, 9, 0), 0, 0, 12, 23, 0},
-      {Time(2004, 12, 31, 23, 30), Time(2005, 1, 1, 0, 15), 0, 0, 0, 0, 45},
-      {Time(2004, 12, 15, 10, 30), Time(2005, 12, 15, 10, 0), 0, 11, 30, 23, 30},
-      {Time(2005, 6, 1, 0, 0), Time(2005, 6, 15, 23, 59), 0, 0, 14, 23, 59},
-      {Time(2005, 6, 2, 0, 0), Time(2005, 6, 1, 0, 0), 65535, 11, 29, 0, 0},  // B before A
+      {SystemTimeOf(2005, 1, 31, 19, 30), SystemTimeOf(2005, 2, 14, 6, 0), 0, 0, 13, 10, 30},
+      {SystemTimeOf(2008, 2, 20, 10, 0), SystemTimeOf(2008, 3, 5, 9, 0), 0, 0, 13, 23,
+       0},  // 29 days
+      {SystemTimeOf(2005, 2, 20, 10, 0), SystemTimeOf(2005, 3, 5, 9, 0), 0, 0, 12, 23, 0},
+      {SystemTimeOf(2004, 12, 31, 23, 30), SystemTimeOf(2005, 1, 1, 0, 15), 0, 0, 0, 0, 45},
+      {SystemTimeOf(2004, 12, 15, 10, 30), SystemTimeOf(2005, 12, 15, 10, 0), 0, 11, 30, 23, 30},
+      {SystemTimeOf(2005, 6, 1, 0, 0), SystemTimeOf(2005, 6, 15, 23, 59), 0, 0, 14, 23, 59},
+      {SystemTimeOf(2005, 6, 2, 0, 0), SystemTimeOf(2005, 6, 1, 0, 0), 65535, 11, 29, 0,
+       0},  // B before A
   };
   for (const Case& c : cases) {
     TSystemTime d;
@@ -130,10 +126,10 @@ TEST(TimezonesTest, DateTimeToSystemTimeFillsEveryField) {
 }
 
 TEST(TimezonesTest, DayOfWeekOfAndLeapYears) {
-  EXPECT_EQ(DayOfWeekOf(Time(2005, 3, 31, 0, 0)), 4);
-  EXPECT_EQ(DayOfWeekOf(Time(2006, 10, 31, 0, 0)), 2);
-  EXPECT_EQ(DayOfWeekOf(Time(2000, 2, 29, 0, 0)), 2);
-  EXPECT_EQ(DayOfWeekOf(Time(1999, 12, 31, 0, 0)), 5);
+  EXPECT_EQ(DayOfWeekOf(SystemTimeOf(2005, 3, 31, 0, 0)), 4);
+  EXPECT_EQ(DayOfWeekOf(SystemTimeOf(2006, 10, 31, 0, 0)), 2);
+  EXPECT_EQ(DayOfWeekOf(SystemTimeOf(2000, 2, 29, 0, 0)), 2);
+  EXPECT_EQ(DayOfWeekOf(SystemTimeOf(1999, 12, 31, 0, 0)), 5);
   EXPECT_TRUE(IsLeapYear(2008));
   EXPECT_TRUE(IsLeapYear(2000));
   EXPECT_FALSE(IsLeapYear(1900));
