@@ -1,0 +1,187 @@
+// TFConfig's life: creation, the show handler, the placement over the main window, the OK
+// button, the closing rules and the channel regeneration with its caption cycle.
+#include "frontend/UConfig.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPoint>
+#include <QPushButton>
+#include <QRect>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <exception>
+
+#include "engine/UQBL.h"
+#include "frontend/UMain.h"
+#include "frontend/latin1_text.h"
+#include "frontend/shwmsg.h"
+#include "platform/exceptions.h"
+
+namespace quibrel {
+
+TFConfig* FConfig = nullptr;
+
+namespace {
+
+const char* const kRegenerateCaption = "Regenerate Channels";
+const char* const kGeneratingCaption = "Generating IDs ";
+
+// Qt must not see an exception leave a slot; what the handlers do not report themselves (only
+// an exhausted memory can get here) is shown with its message.
+template <typename Handler>
+auto Slot(Handler handler) {
+  return [handler](auto&&...) {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      ShowMsg(e.what());
+    }
+  };
+}
+
+}  // namespace
+
+TFConfig::TFConfig(QWidget* parent) : QDialog(parent) {
+  BuildControls();
+  ConnectHandlers();
+  FormCreate();
+}
+
+TFConfig::~TFConfig() {
+  if (FConfig == this) FConfig = nullptr;
+}
+
+TQBLGrabber* TFConfig::Grabber() {
+  return Fmain != nullptr ? Fmain->FGrabber.get() : nullptr;
+}
+
+void TFConfig::ConnectHandlers() {
+  for (const FlagBinding& binding : flagBindings_) {
+    connect(binding.box, &QCheckBox::toggled, this, [field = binding.field](bool checked) {
+      if (TQBLGrabber* grabber = Grabber()) grabber->*field = checked;
+    });
+  }
+  for (const TextBinding& binding : textBindings_) {
+    connect(binding.edit, &QLineEdit::textChanged, this,
+            Slot([edit = binding.edit, field = binding.field] {
+              if (TQBLGrabber* grabber = Grabber()) field(*grabber) = ToLatin1(edit->text());
+            }));
+  }
+  connect(ERetries, &QLineEdit::textChanged, this, Slot([this] { ERetriesChange(); }));
+  connect(ERetDelay, &QLineEdit::textChanged, this, Slot([this] { ERetDelayChange(); }));
+  connect(EProxPort, &QLineEdit::textChanged, this, Slot([this] { EProxPortChange(); }));
+  connect(EActor, &QLineEdit::textChanged, this, Slot([this] { EActorChange(); }));
+  connect(EColons, &QLineEdit::textChanged, this, Slot([this] { EColonsChange(); }));
+  connect(Button3, &QPushButton::clicked, this, Slot([this] { Button3Click(); }));
+  connect(Button2, &QPushButton::clicked, this, Slot([this] { Button2Click(); }));
+  connect(OrUp, &QPushButton::clicked, this, Slot([this] { OrUpClick(); }));
+  connect(OrDn, &QPushButton::clicked, this, Slot([this] { OrDnClick(); }));
+  connect(add, &QPushButton::clicked, this, Slot([this] { addClick(); }));
+  connect(rem, &QPushButton::clicked, this, Slot([this] { remClick(); }));
+  connect(up, &QPushButton::clicked, this, Slot([this] { upClick(); }));
+  connect(down, &QPushButton::clicked, this, Slot([this] { downClick(); }));
+  connect(Button4, &QPushButton::clicked, this, Slot([this] { Button4Click(); }));
+  connect(Timer1, &QTimer::timeout, this, Slot([this] { Timer1Timer(); }));
+  connect(Button1, &QPushButton::clicked, this, Slot([this] { Button1Click(); }));
+}
+
+void TFConfig::FormCreate() {
+  FGenerating = false;
+}
+
+void TFConfig::FormShow() {
+  FillChannelBoxes();  // reports its own failures
+  FillSettings();
+}
+
+void TFConfig::showEvent(QShowEvent* event) {
+  // A window the window system merely restores (from minimised) is not being shown anew.
+  if (!event->spontaneous()) CentreOnMainWindow();
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFConfig::CentreOnMainWindow() {
+  if (Fmain == nullptr || !Fmain->isVisible()) return;
+  const QRect area = Fmain->frameGeometry();
+  move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
+void TFConfig::Reported(const char* failureText, const std::function<void(TQBLGrabber&)>& body) {
+  TQBLGrabber* grabber = Grabber();
+  if (grabber == nullptr) return;
+  try {
+    body(*grabber);
+  } catch (const Exception& e) {
+    ShowMsg(failureText);
+    grabber->LogError(e, llError);
+  } catch (const std::exception& e) {
+    ShowMsg(failureText);
+    grabber->LogError(e, llError);
+  }
+}
+
+void TFConfig::SetListButtonsEnabled(bool enabled) {
+  add->setEnabled(enabled);
+  rem->setEnabled(enabled);
+  up->setEnabled(enabled);
+  down->setEnabled(enabled);
+}
+
+void TFConfig::Button1Click() {
+  if (FGenerating) {
+    ShowMsg("Please wait for channel generation to complete");
+    return;
+  }
+  accept();
+}
+
+void TFConfig::reject() {
+  if (FGenerating) {
+    // Closing now would free the main window while the engine is still inside the download.
+    rejectAfterRegeneration_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+void TFConfig::Timer1Timer() {
+  int dots = Button4->property("Tag").toInt();
+  Button4->setText(QLatin1String(kGeneratingCaption) + QString(dots + 1, QLatin1Char('.')));
+  ++dots;
+  if (dots == 3) dots = 0;
+  Button4->setProperty("Tag", dots);
+}
+
+void TFConfig::Button4Click() {
+  TQBLGrabber* grabber = Grabber();
+  // A regeneration started inside another would replace the lists the first one works on.
+  if (grabber == nullptr || FGenerating) return;
+  try {
+    FGenerating = true;
+    SetListButtonsEnabled(false);
+    Timer1Timer();
+    Timer1->start();
+    grabber->RegenerateChannels();
+    FormShow();
+    Timer1->stop();
+  } catch (const Exception& e) {
+    ShowMsgFmt("Error downloading channel ids \"%s\"", {e.Message()});
+    grabber->LogError(e, llError);
+    Timer1->stop();
+  } catch (const std::exception& e) {
+    ShowMsgFmt("Error downloading channel ids \"%s\"", {std::string(e.what())});
+    grabber->LogError(e, llError);
+    Timer1->stop();
+  }
+  FGenerating = false;
+  Button4->setText(QLatin1String(kRegenerateCaption));
+  SetListButtonsEnabled(true);
+  if (rejectAfterRegeneration_) {
+    rejectAfterRegeneration_ = false;
+    reject();
+  }
+}
+
+}  // namespace quibrel

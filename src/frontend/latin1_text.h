@@ -1,0 +1,23 @@
+// The program's texts are 8-bit ISO-8859-1 strings; Qt's are Unicode. These two conversions are
+// the only crossing between them in the windows: every byte maps to the character of the same
+// code and back, so an engine text survives a round trip through a control unchanged, and a
+// character the user types outside ISO-8859-1 becomes "?". Pure functions.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+namespace quibrel {
+
+inline QString ToQString(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline std::string ToLatin1(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace quibrel
