@@ -14,13 +14,13 @@
 #include "frontend/handler_guard.h"
 #include "frontend/runutils.h"
 #include "frontend/shwmsg.h"
+#include "frontend/update_records.h"
 #include "frontend/window_placement.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/http_client.h"
 #include "platform/program_path.h"
-#include "support/StringUtils.h"
 
 namespace quibrel {
 
@@ -157,12 +157,7 @@ void TFUpdate::FormShow() {
   const std::string S = ReadFileToString(UpdateServersPath());
   CServer->clear();
   // Each entry ends with ";"; one further character after the last is ignored.
-  const auto length = static_cast<int32_t>(S.size());
-  for (int32_t i = 1; i < length;) {
-    const int32_t p = PosFrom(S, ";", i);
-    CServer->addItem(Latin1(CopyRange(S, i, p - 1)));
-    i = p + 1;
-  }
+  SplitServerList(S, [this](const std::string& entry) { CServer->addItem(Latin1(entry)); });
   CServer->setCurrentIndex(0);
   SetLabelText(LCurVer, Format("Current version %s", {FCurVersion}));
 }
@@ -180,15 +175,11 @@ void TFUpdate::BCheckClick() {
   // download link. The edits take their fields as soon as they are cut, so a short record
   // leaves what it had up to the missing ";".
   std::string field[6];
-  int32_t p = PosFirst(R, ";");
-  field[1] = CopyRange(R, 1, p - 1);
-  for (int k = 2; k <= 5; ++k) {
-    const int32_t next = PosFrom(R, ";", p + 1);
-    field[k] = CopyRange(R, p + 1, next - 1);
-    p = next;
+  SplitVersionRecord(R, [&](int k, const std::string& text) {
+    field[k] = text;
     if (k == 2) EInfo->setText(Latin1(field[2]));
     if (k == 3 || k == 5) EDown->setText(Latin1(field[k]));
-  }
+  });
 
   ShowMsg(field[4] != FCurVersion ? "Update available!" : "No updates available");
   SetLabelText(LLatVer, Format("Latest version %s", {field[4]}));
