@@ -37,6 +37,8 @@ class QTimer;
 class QCloseEvent;
 class QShowEvent;
 class QMoveEvent;
+class QEvent;
+class QObject;
 
 namespace quibrel {
 
@@ -101,6 +103,7 @@ class TFmain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
@@ -114,10 +117,11 @@ class TFmain : public QMainWindow {
   void SetIdleMenus(bool idle);
   void AppendLogLine(const std::string& text);
 
-  bool closing_ = false;  // FormClose is running
-  bool centred_ = false;  // placed on the screen at its first showing
-  std::string version_;   // FVersion as the engine had it after creation
-  int64_t logLines_ = 0;  // lines in the log view
+  bool closing_ = false;         // FormClose is running
+  bool centred_ = false;         // placed on the screen at its first showing
+  bool watchingWindow_ = false;  // the native window's exposures are watched for its frame
+  std::string version_;          // FVersion as the engine had it after creation
+  int64_t logLines_ = 0;         // lines in the log view
 };
 
 // True in the silent run ("/Grab" "/Silent"): no configuration or about window exists.

@@ -5,6 +5,8 @@
 // frame only once the window is on screen, so the inner size is corrected then, keeping the
 // outer size (frame included) at 478 by 479.
 #include <QAction>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "frontend/UMain.h"
 
 namespace quibrel {
@@ -28,11 +32,23 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kPanelWidths[3] = {140, 180, 110};
 const char* const kPanelTexts[3] = {"Download Speed: 0B/s", "0B Downloaded", "00:00:00 Remaining"};
 
-// The user's notice about the listings; the wording is ours.
+// The user's notice about the listings; the wording is ours. It is kept to two lines: under a
+// window manager's title bar the fixed outer size leaves the notice less than its designed
+// height above the status bar.
 const char* const kNoticeText =
-    "All listings data downloaded by Quibrel belongs to the Radio Times web site "
-    "(http://www.radiotimes.com/). It is for your personal use only, and the service may not "
-    "remain free of charge.";
+    "For personal use only: all data downloaded belongs to the Radio Times web site "
+    "(http://www.radiotimes.com/), and the service may not remain free.";
+
+// The small print (the notice and the status bar) is a tenth smaller than the window's text,
+// as the design's narrow font was: its places leave no more room.
+QFont SmallPrint(QFont font) {
+  if (font.pointSizeF() > 0) {
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+  } else {
+    font.setPixelSize(font.pixelSize() * 9 / 10);
+  }
+  return font;
+}
 
 QLabel* AutoSizeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
   auto* label = new QLabel(text, parent);
@@ -95,18 +111,32 @@ void TFmain::BuildControls() {
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(0, 380, 465, 52);
   Label1->setWordWrap(true);
+  Label1->setFont(SmallPrint(Label1->font()));
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   statbar = new QStatusBar(this);
   statbar->setObjectName(QStringLiteral("statbar"));
   statbar->setSizeGripEnabled(false);
   statbar->setFixedHeight(kStatusBarHeight);
+  // The panel widths were drawn for a narrower font than Linux desktops use: the speed panel
+  // widens where a four-digit speed would not fit.
+  const QFont panelFont = SmallPrint(statbar->font());
+  statbar->setFont(panelFont);
+  const int speedWidth =
+      QFontMetrics(panelFont).horizontalAdvance(QStringLiteral("Download Speed: 9,999 KB/s")) + 6;
+  const int widths[3] = {std::max(kPanelWidths[0], speedWidth), kPanelWidths[1], kPanelWidths[2]};
   for (int i = 0; i < 3; ++i) {
     auto* panel = new QLabel(QLatin1String(kPanelTexts[i]), statbar);
     panel->setObjectName(QStringLiteral("statbarPanel%1").arg(i));
-    panel->setFixedWidth(kPanelWidths[i]);
     panel->setContentsMargins(2, 0, 2, 0);
-    statbar->addWidget(panel);
+    if (i < 2) {
+      panel->setFixedWidth(widths[i]);
+      statbar->addWidget(panel);
+    } else {
+      // The last panel runs on to the bar's right end, as a status bar's last panel does.
+      panel->setMinimumWidth(widths[i]);
+      statbar->addWidget(panel, 1);
+    }
     statbarPanels[i] = panel;
   }
   setStatusBar(statbar);
@@ -147,6 +177,12 @@ void TFmain::CentreOnScreen() {
 
 void TFmain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  if (!watchingWindow_ && windowHandle() != nullptr) {
+    // A reparenting window manager frames the window before it first exposes it, without
+    // necessarily moving it: the exposure is when the frame's size can be known.
+    watchingWindow_ = true;
+    windowHandle()->installEventFilter(this);
+  }
   FitOuterSize();
   if (!centred_) {
     centred_ = true;
@@ -156,8 +192,17 @@ void TFmain::showEvent(QShowEvent* event) {
 
 void TFmain::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  // The window manager announces its frame around the time it places the window.
   if (isVisible()) FitOuterSize();
+}
+
+bool TFmain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible()) {
+    const QSize before = size();
+    FitOuterSize();
+    // Centred again with the frame now counted, unless the frame is still unknown.
+    if (size() != before) CentreOnScreen();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace quibrel

@@ -115,12 +115,18 @@ TEST_F(MainWindowTest, ControlsKeepTheirDesignedNamesCaptionsAndPlaces) {
   EXPECT_FALSE(statbar->isSizeGripEnabled());
   EXPECT_EQ(statbar->height(), 19);
   EXPECT_EQ(statbar->geometry().bottom(), w.height() - 1);
-  const int widths[3] = {140, 180, 110};
+  // Panel 0 holds a four-digit speed, panel 1 keeps its width, the last runs to the bar's end.
   const char* texts[3] = {"Download Speed: 0B/s", "0B Downloaded", "00:00:00 Remaining"};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(w.statbarPanels[i]->width(), widths[i]);
-    EXPECT_EQ(w.statbarPanels[i]->text(), texts[i]);
-  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(w.statbarPanels[i]->text(), texts[i]);
+  QLabel* const* panels = w.statbarPanels;
+  EXPECT_GE(panels[0]->width(), 140);
+  EXPECT_LE(panels[0]->fontMetrics().horizontalAdvance("Download Speed: 9,999 KB/s"),
+            panels[0]->contentsRect().width());
+  EXPECT_EQ(panels[1]->width(), 180);
+  EXPECT_GE(panels[2]->width(), 110);
+  EXPECT_GE(panels[2]->geometry().right(), statbar->width() - 8);
+  EXPECT_LT(panels[0]->geometry().right(), panels[1]->x());
+  EXPECT_LT(panels[1]->geometry().right(), panels[2]->x());
   EXPECT_EQ(w.Timer1->interval(), 10);
   EXPECT_EQ(w.frameGeometry().size(), QSize(478, 479));
   EXPECT_EQ(w.minimumSize(), w.maximumSize());
