@@ -1,27 +1,18 @@
 #include "common/sample_service.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 
 namespace quibrel::testing {
 
 namespace {
 
 constexpr auto kStartLimit = std::chrono::seconds(15);
-constexpr auto kStopLimit = std::chrono::seconds(5);
 
 // Just enough JSON for the request log: objects, arrays, strings, true, false, null, numbers.
 struct JsonValue {
@@ -170,23 +161,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-pid_t Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    // The service dies with the test binary, even when the binary crashes.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 }  // namespace
 
 std::string LoggedRequest::Header(const std::string& name) const {
@@ -205,51 +179,16 @@ bool LoggedRequest::HasHeader(const std::string& name) const {
 
 SampleService::SampleService(SampleServiceOptions options) : root_(dir_.File("root")) {
   std::filesystem::create_directories(root_);
-  std::vector<std::string> args = {"/usr/bin/python3",
-                                   QUIBREL_SOURCE_DIR "/tools/sample_service.py",
-                                   "--root",
-                                   root_,
-                                   "--port",
-                                   "0",
-                                   "--port-file",
-                                   dir_.File("port"),
-                                   "--faults",
-                                   dir_.File("faults"),
-                                   "--log",
-                                   dir_.File("requests.log")};
+  std::vector<std::string> args = {"--root",      root_,
+                                   "--port",      "0",
+                                   "--port-file", dir_.File("port"),
+                                   "--faults",    dir_.File("faults"),
+                                   "--log",       dir_.File("requests.log")};
   if (!options.requireProxyAuth.empty()) {
     args.insert(args.end(), {"--require-proxy-auth", options.requireProxyAuth});
   }
-  pid_ = Spawn(args);
-  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-  while (port_ == 0) {
-    std::ifstream portFile(dir_.File("port"));
-    if (portFile >> port_) break;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      throw std::runtime_error("the sample service ended before it listened");
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("the sample service did not start in time");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-SampleService::~SampleService() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
-  int status = 0;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  port_ = process_.Start(QUIBREL_SOURCE_DIR "/tools/sample_service.py", args, dir_.File("port"),
+                         kStartLimit);
 }
 
 std::string SampleService::Url(const std::string& path) const {

@@ -1,20 +1,19 @@
 // SampleService: the loopback sample listings service (tools/sample_service.py) run for tests.
 //
-// The constructor starts the service with /usr/bin/python3 on a fresh temporary root directory,
-// on a port of the system's choosing, and waits (bounded) until it listens; the destructor stops
-// it with SIGTERM and reaps it. The service serves Root() as the origin server and as a forward
-// proxy for any host, applies the faults of SetFaults (re-read on every request; the format is
-// described in the script) and logs every request it receives, which RequestLog() reads back.
-// SharedSampleService() is one instance per test binary, started on first use; tests that need
-// other options start their own. Not thread-safe: one test thread uses it at a time.
+// The constructor starts the service (a ServerProcess) on a fresh temporary root directory, on a
+// port of the system's choosing, and waits (bounded) until it listens; the destructor stops it. The
+// service serves Root() as the origin server and as a forward proxy for any host, applies the
+// faults of SetFaults (re-read on every request; the format is described in the script) and logs
+// every request it receives, which RequestLog() reads back. SharedSampleService() is one instance
+// per test binary, started on first use; tests that need other options start their own. Not
+// thread-safe: one test thread uses it at a time.
 #pragma once
-
-#include <sys/types.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/server_process.h"
 #include "common/temp_dir.h"
 
 namespace quibrel::testing {
@@ -39,7 +38,6 @@ struct SampleServiceOptions {
 class SampleService {
  public:
   explicit SampleService(SampleServiceOptions options = {});
-  ~SampleService();
   SampleService(const SampleService&) = delete;
   SampleService& operator=(const SampleService&) = delete;
 
@@ -59,7 +57,7 @@ class SampleService {
  private:
   TempDir dir_;
   std::string root_;
-  pid_t pid_ = -1;
+  ServerProcess process_;  // stopped before dir_ goes
   int port_ = 0;
 };
 

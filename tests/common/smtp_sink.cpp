@@ -1,10 +1,5 @@
 #include "common/smtp_sink.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -12,19 +7,13 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
-
-extern char** environ;
 
 namespace quibrel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr auto kStartLimit = std::chrono::seconds(10);
-constexpr auto kStopLimit = std::chrono::seconds(5);
-constexpr auto kPollStep = std::chrono::milliseconds(10);
 constexpr int kBindFailedStatus = 2;  // the sink's exit status when it cannot listen
 
 const char* ModeName(SmtpSinkMode mode) {
@@ -83,63 +72,22 @@ std::vector<fs::path> NumberedDirs(const fs::path& parent, const std::string& pr
 }  // namespace
 
 SmtpSink::SmtpSink(SmtpSinkMode mode, int port) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    host_ = RandomLoopbackHost();
-    if (TryStart(mode, port)) return;
-  }
-  throw std::runtime_error("smtp_sink could not listen on any loopback address");
-}
-
-SmtpSink::~SmtpSink() {
-  Stop();
-}
-
-bool SmtpSink::TryStart(SmtpSinkMode mode, int port) {
   const std::string script = std::string(QUIBREL_SOURCE_DIR) + "/tools/smtp_sink.py";
   const std::string ready = dir_.File("ready");
-  const std::string portText = std::to_string(port);
-  std::vector<std::string> args = {
-      "/usr/bin/python3", script,         "--host", host_,       "--port",  portText,
-      "--mode",           ModeName(mode), "--dir",  dir_.Path(), "--ready", ready};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    pid_ = -1;
-    throw std::runtime_error("cannot start " + script);
-  }
-
-  const auto deadline = Clock::now() + kStartLimit;
-  while (Clock::now() < deadline) {
-    if (fs::exists(ready)) {
-      port_ = std::stoi(ReadWhole(ready));
-      return true;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    host_ = RandomLoopbackHost();
+    try {
+      port_ = process_.Start(script,
+                             {"--host", host_, "--port", std::to_string(port), "--mode",
+                              ModeName(mode), "--dir", dir_.Path(), "--ready", ready},
+                             ready, kStartLimit);
+      return;
+    } catch (const ServerEndedEarly& ended) {
+      // Someone else holds this address and port: try another address.
+      if (ended.status != kBindFailedStatus) throw;
     }
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      if (WIFEXITED(status) && WEXITSTATUS(status) == kBindFailedStatus) return false;
-      throw std::runtime_error("smtp_sink ended before listening");
-    }
-    std::this_thread::sleep_for(kPollStep);
   }
-  Stop();
-  throw std::runtime_error("smtp_sink did not listen within the time limit");
-}
-
-void SmtpSink::Stop() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  const auto deadline = Clock::now() + kStopLimit;
-  while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-    if (Clock::now() >= deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(kPollStep);
-  }
-  pid_ = -1;
+  throw std::runtime_error("smtp_sink could not listen on any loopback address");
 }
 
 std::vector<SmtpSession> SmtpSink::Sessions() const {

@@ -1,17 +1,16 @@
 // SmtpSink: a real SMTP server on loopback for one test, tools/smtp_sink.py run as a child.
 //
-// The constructor starts the server on a fresh 127.x.y.z address (so concurrent tests never
-// share one) at the given port, 25 by default as the engine always uses it, and waits a bounded
-// time for it to listen; the destructor stops it with SIGTERM and reaps it. What the server has
+// The constructor starts the server (a ServerProcess) on a fresh 127.x.y.z address (so
+// concurrent tests never share one) at the given port, 25 by default as the engine always uses
+// it, and waits a bounded time for it to listen; the destructor stops it. What the server has
 // received is read back from its files on every call, so a test asks after its client returned.
 // One thread; not re-entrant.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
+#include "common/server_process.h"
 #include "common/temp_dir.h"
 
 namespace quibrel::testing {
@@ -38,7 +37,6 @@ class SmtpSink {
  public:
   // Raises std::runtime_error when the server is not listening within ten seconds.
   explicit SmtpSink(SmtpSinkMode mode = SmtpSinkMode::kNormal, int port = 25);
-  ~SmtpSink();
   SmtpSink(const SmtpSink&) = delete;
   SmtpSink& operator=(const SmtpSink&) = delete;
 
@@ -50,14 +48,10 @@ class SmtpSink {
   std::vector<SmtpReceivedMessage> Messages() const;
 
  private:
-  // Starts one server on host_; false when the address could not be bound.
-  bool TryStart(SmtpSinkMode mode, int port);
-  void Stop();
-
   TempDir dir_;
+  ServerProcess process_;  // stopped before dir_ goes
   std::string host_;
   int port_ = 0;
-  pid_t pid_ = -1;
 };
 
 }  // namespace quibrel::testing
