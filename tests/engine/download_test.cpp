@@ -1,15 +1,13 @@
 // Download against the loopback sample listings service: bodies, counters, retries after
 // time-outs, the client's set-up as the server sees it, and the way through a proxy.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/sample_service.h"
+#include "common/unanswered_listener.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
 #include "platform/clock.h"
@@ -22,41 +20,10 @@ using testing::LogRecorder;
 using testing::ProgramDir;
 using testing::SampleService;
 using testing::SharedSampleService;
+using testing::UnansweredListener;
 
 // Eight-bit bytes and both line ends: the body must come back exactly as sent.
 const std::string kListing = "Title~Sub\r\n\xa3 5 \xe9t\xe9\n\x01\x7f\xff end\n";
-
-// A loopback listener whose accept queue is already full, so the kernel leaves further
-// connection attempts unanswered and a client runs into its connect time-out.
-class UnansweredListener {
- public:
-  UnansweredListener() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    EXPECT_EQ(bind(listener_, raw, length), 0);
-    EXPECT_EQ(listen(listener_, 0), 0);
-    EXPECT_EQ(getsockname(listener_, raw, &length), 0);
-    port_ = ntohs(address.sin_port);
-    for (int& filler : fillers_) {
-      filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-      connect(filler, raw, length);
-    }
-  }
-  ~UnansweredListener() {
-    for (int filler : fillers_) close(filler);
-    close(listener_);
-  }
-  int Port() const { return port_; }
-
- private:
-  int listener_ = -1;
-  int port_ = 0;
-  int fillers_[3] = {-1, -1, -1};
-};
 
 class DownloadTest : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/sample_service.h"
+#include "common/unanswered_listener.h"
 #include "platform/antifreeze.h"
 #include "platform/exceptions.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using testing::SampleService;
 using testing::SharedSampleService;
+using testing::UnansweredListener;
 
 constexpr const char* kDataHost = "http://xmltv.radiotimes.com";
 
@@ -282,42 +284,8 @@ TEST_F(HttpClientTest, ReadTimeOutIsSilenceNotTotalTime) {
   EXPECT_EQ(http_.Get(service_.Url("/xmltv/2.dat")), AllBytes(10000));
 }
 
-// A listening socket whose accept queue is full: the kernel drops further connection attempts
-// without an answer, so a client waits for its connect time-out.
-class FullBacklogListener {
- public:
-  FullBacklogListener() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener_, 0) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ADD_FAILURE() << "cannot listen on loopback";
-    }
-    port_ = ntohs(address.sin_port);
-    for (int i = 0; i < 3; ++i) {
-      const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-      fillers_.push_back(filler);
-    }
-  }
-  ~FullBacklogListener() {
-    for (int filler : fillers_) close(filler);
-    close(listener_);
-  }
-  int Port() const { return port_; }
-
- private:
-  int listener_ = -1;
-  int port_ = 0;
-  std::vector<int> fillers_;
-};
-
 TEST_F(HttpClientTest, ConnectTimeOutWhenNoConnectionIsMade) {
-  FullBacklogListener listener;
+  UnansweredListener listener;
   http_.ConnectTimeout = 300;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(http_.Get("http://127.0.0.1:" + std::to_string(listener.Port()) + "/x.dat"),
