@@ -33,6 +33,10 @@ struct SmtpSession {
   std::vector<SmtpReceivedMessage> messages;
 };
 
+// The bytes of a base64 part of a received message; characters outside the alphabet (the line
+// ends) are skipped.
+std::string DecodeBase64(const std::string& text);
+
 class SmtpSink {
  public:
   // Raises std::runtime_error when the server is not listening within ten seconds.

@@ -16,6 +16,7 @@
 namespace quibrel {
 namespace {
 
+using testing::DecodeBase64;
 using testing::Describe;
 using testing::LogLine;
 using testing::ProgramDir;
@@ -69,24 +70,6 @@ struct Mail {
   std::vector<std::string> header;
   std::string body;
 };
-
-std::string DecodeBase64(const std::string& text) {
-  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string bytes;
-  uint32_t bits = 0;
-  int count = 0;
-  for (char c : text) {
-    const size_t value = alphabet.find(c);
-    if (value == std::string::npos) continue;
-    bits = (bits << 6) | static_cast<uint32_t>(value);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      bytes += static_cast<char>((bits >> count) & 0xff);
-    }
-  }
-  return bytes;
-}
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;

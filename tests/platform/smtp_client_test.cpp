@@ -14,6 +14,7 @@
 namespace quibrel {
 namespace {
 
+using testing::DecodeBase64;
 using testing::SmtpSink;
 using testing::SmtpSinkMode;
 
@@ -32,25 +33,6 @@ void PointAt(TIdSMTP& client, const SmtpSink& sink) {
   client.Port = sink.Port();
   client.ConnectTimeout = 5000;
   client.ReadTimeout = 5000;
-}
-
-// The decoded bytes of base64 text; characters outside the alphabet (line ends) are skipped.
-std::string DecodeBase64(const std::string& text) {
-  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string bytes;
-  uint32_t bits = 0;
-  int count = 0;
-  for (char c : text) {
-    const size_t value = alphabet.find(c);
-    if (value == std::string::npos) continue;
-    bits = (bits << 6) | static_cast<uint32_t>(value);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      bytes += static_cast<char>((bits >> count) & 0xff);
-    }
-  }
-  return bytes;
 }
 
 std::string Between(const std::string& text, const std::string& from, const std::string& to) {
