@@ -1,8 +1,7 @@
 #include "platform/datetime.h"
 
-#include <time.h>
-
 #include <cmath>
+#include <ctime>
 
 #include "platform/format_settings.h"
 
@@ -63,9 +62,8 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
   return parts;
 }
 
-std::string LongTimeText(TDateTime value) {
-  TDateTimeParts parts = DecodeDateTime(value);
-  tm time{};
+std::tm ToStructTm(const TDateTimeParts& parts) {
+  std::tm time{};
   time.tm_year = parts.Year - 1900;
   time.tm_mon = parts.Month - 1;
   time.tm_mday = parts.Day;
@@ -73,6 +71,11 @@ std::string LongTimeText(TDateTime value) {
   time.tm_min = parts.Minute;
   time.tm_sec = parts.Second;
   time.tm_wday = parts.DayOfWeek;
+  return time;
+}
+
+std::string LongTimeText(TDateTime value) {
+  const std::tm time = ToStructTm(DecodeDateTime(value));
   char buffer[128];
   size_t length = strftime(buffer, sizeof buffer, FormatSettings().LongTimeFormat.c_str(), &time);
   return std::string(buffer, length);

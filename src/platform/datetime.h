@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "platform/clock.h"
@@ -17,6 +18,9 @@ TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                          int millisecond);
 TDateTimeParts DecodeDateTime(TDateTime value);
+// The parts as the C library's broken-down time (years from 1900, months from 0, the weekday
+// set, no summer-time flag), for strftime and mktime.
+std::tm ToStructTm(const TDateTimeParts& parts);
 // The time of day in the locale's long time format (FormatSettings().LongTimeFormat).
 std::string LongTimeText(TDateTime value);
 

@@ -1,7 +1,8 @@
 // Composing the log e-mail: the RFC 5322 message with its header, the text body and, when files
 // are attached, the MIME multipart/mixed layout. Declared in smtp_client.h.
-#include <time.h>
-
+#include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <string_view>
 
 #include "platform/datetime.h"
@@ -24,14 +25,8 @@ std::string RfcDate(TDateTime date) {
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const TDateTimeParts parts = DecodeDateTime(date);
-  tm local{};
-  local.tm_year = parts.Year - 1900;
-  local.tm_mon = parts.Month - 1;
-  local.tm_mday = parts.Day;
-  local.tm_hour = parts.Hour;
-  local.tm_min = parts.Minute;
-  local.tm_sec = parts.Second;
-  local.tm_isdst = -1;
+  std::tm local = ToStructTm(parts);
+  local.tm_isdst = -1;  // mktime finds out whether summer time applies
   std::string zone = "-0000";
   if (mktime(&local) != static_cast<time_t>(-1)) {
     const long offset = local.tm_gmtoff / 60;
