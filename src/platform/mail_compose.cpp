@@ -8,6 +8,7 @@
 #include "platform/datetime.h"
 #include "platform/file_stream.h"
 #include "platform/mail_header.h"
+#include "platform/program_path.h"
 #include "platform/smtp_client.h"
 
 namespace quibrel {
@@ -91,11 +92,6 @@ void AppendBase64(std::string& out, std::string_view data) {
   if (lineLength > 0) out.append(kCrLf);
 }
 
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void AppendTextPartHeaders(std::string& out) {
   AppendHeader(out, "Content-Type", "text/plain; charset=ISO-8859-1");
   AppendHeader(out, "Content-Transfer-Encoding", "8bit");
@@ -105,7 +101,7 @@ void AppendAttachment(std::string& out, const std::string& path) {
   // Read now: the caller checked that the file exists, but it may have gone since; then the
   // stream raises EFOpenError and nothing is sent.
   const std::string content = TFileStream(path, TFileMode::fmOpenRead).ReadAll();
-  const std::string name = MailQuotedString(FileNameOf(path));
+  const std::string name = MailQuotedString(ExtractFileName(path));
   AppendHeader(out, "Content-Type", "application/octet-stream; name=" + name);
   AppendHeader(out, "Content-Transfer-Encoding", "base64");
   AppendHeader(out, "Content-Disposition", "attachment; filename=" + name);
