@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "frontend/UConfig.h"
 #include "frontend/UMain.h"
 #include "frontend/handler_guard.h"
 #include "frontend/qt_platform.h"
 #include "frontend/run_modes.h"
+#include "frontend/uabout.h"
+#include "frontend/update.h"
 #include "frontend/window_registry.h"
 #include "platform/program_path.h"
 
@@ -27,21 +30,41 @@ std::vector<std::string> Parameters(int argc, char** argv) {
 }
 
 void SilentRunWindows() {
-  // No owner and never shown here: the window appears only for a fatal error.
+  // No owner and never shown here: the window appears only for a fatal error. No configuration
+  // or about window exists in this run.
   auto window = std::make_unique<TFmain>();
   Fmain = window.get();
   RunSilentLoop(*window);
-  window.reset();
-  Fmain = nullptr;
 }
 
 void DesktopRunWindows() {
   auto window = std::make_unique<TFmain>();
   Fmain = window.get();
-  if (!window->FClosed) RunApplicationLoop(*window);
-  WindowHooks() = TWindowHooks{};
-  window.reset();
-  Fmain = nullptr;
+  if (window->FClosed) return;  // no engine: the program ends
+  // Created after the main window, whose engine has made the program's directory current: the
+  // about box loads its pictures from there. A window whose creation fails is reported and
+  // stays missing; its menu item then does nothing.
+  std::unique_ptr<TFConfig> config;
+  std::unique_ptr<TFAbout> about;
+  ReportExceptions([&] { config = std::make_unique<TFConfig>(window.get()); });
+  FConfig = config.get();
+  ReportExceptions([&] { about = std::make_unique<TFAbout>(window.get()); });
+  FAbout = about.get();
+
+  TWindowHooks& hooks = WindowHooks();
+  if (FConfig != nullptr) hooks.ShowConfig = [] { FConfig->exec(); };
+  if (FAbout != nullptr) hooks.ShowAbout = [] { FAbout->exec(); };
+  hooks.CheckForUpdates = [](const std::string& Name, TIdHTTP* HTTP, const std::string& Version) {
+    CheckForUpdates(Name, HTTP, Version);
+  };
+
+  RunApplicationLoop(*window);
+
+  hooks = TWindowHooks{};
+  about.reset();
+  FAbout = nullptr;
+  config.reset();
+  FConfig = nullptr;
 }
 
 }  // namespace
@@ -65,5 +88,7 @@ int main(int argc, char** argv) {
       DesktopRunWindows();
     }
   });
+  // The windows are gone here (the main window last), before the application object.
+  Fmain = nullptr;
   return 0;
 }
