@@ -68,15 +68,7 @@ TQBLGrabber::TQBLGrabber() {
   FHTTP->Host = kProviderHomePage;
   FHTTP->ReadTimeout = 10000;
   FHTTP->Request.CacheControl = "no-cache";
-  FHTTP->OnWork = [this](TIdComponent* Sender, TWorkMode Mode, int64_t Count) {
-    TransferWork(Sender, Mode, Count);
-  };
-  FHTTP->OnWorkBegin = [this](TIdComponent* Sender, TWorkMode Mode, int64_t Size) {
-    TransferWorkBegin(Sender, Mode, Size);
-  };
-  FHTTP->OnWorkEnd = [this](TIdComponent* Sender, TWorkMode Mode) {
-    TransferWorkEnd(Sender, Mode);
-  };
+  AttachTransferEvents(*FHTTP);
 
   FVersion = "2.17L";
   FReleaseDate = "Released on 04/05/2005";

@@ -154,6 +154,9 @@ class TQBLGrabber : public TObject {
   void EMailLog();
   void SaveLogFile();
 
+  // Points a client's three transfer events at the Transfer* handlers.
+  void AttachTransferEvents(TIdComponent& Client);
+
   // Grab steps.
   void UpdateProgress(uint32_t ListingStartTick);
   void HandleHTTPError(const EIdHTTPProtocolException& E, TChannel* Chan);

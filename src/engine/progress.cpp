@@ -73,6 +73,18 @@ void TQBLGrabber::UpdateTotalProgress() {
   SetProgress(pkPosition, ClampToInt32(static_cast<int64_t>(position)), 1);
 }
 
+void TQBLGrabber::AttachTransferEvents(TIdComponent& Client) {
+  Client.OnWorkBegin = [this](TIdComponent* Sender, TWorkMode Mode, int64_t Size) {
+    TransferWorkBegin(Sender, Mode, Size);
+  };
+  Client.OnWork = [this](TIdComponent* Sender, TWorkMode Mode, int64_t Count) {
+    TransferWork(Sender, Mode, Count);
+  };
+  Client.OnWorkEnd = [this](TIdComponent* Sender, TWorkMode Mode) {
+    TransferWorkEnd(Sender, Mode);
+  };
+}
+
 void TQBLGrabber::TransferWorkBegin(TIdComponent* Sender, TWorkMode, int64_t Size) {
   SetProgress(pkMax, ClampToInt32(Size), 2);
   if (Sender == nullptr || Sender != FSMTP.get()) return;

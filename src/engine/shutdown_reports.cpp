@@ -99,15 +99,7 @@ void TQBLGrabber::EMailLog() {
     {
       ReleaseOnExit release(FSMTP);
       FSMTP = std::make_unique<TIdSMTP>();
-      FSMTP->OnWork = [this](TIdComponent* Sender, TWorkMode Mode, int64_t Count) {
-        TransferWork(Sender, Mode, Count);
-      };
-      FSMTP->OnWorkBegin = [this](TIdComponent* Sender, TWorkMode Mode, int64_t Size) {
-        TransferWorkBegin(Sender, Mode, Size);
-      };
-      FSMTP->OnWorkEnd = [this](TIdComponent* Sender, TWorkMode Mode) {
-        TransferWorkEnd(Sender, Mode);
-      };
+      AttachTransferEvents(*FSMTP);
       // The HTTP client's limits ("Timeouts (ms)") bound the mail connection and every reply
       // too, so a server that accepts the connection and then stays silent cannot hold up the
       // shutdown.
