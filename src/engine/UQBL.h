@@ -39,6 +39,10 @@ struct TProgressBarState {
   int32_t Position = 0;
 };
 
+// Bar 1 gives every step of an operation (a channel's listings, the sort, the writing, the
+// e-mail) this many units; within a step the transfer under way fills them in proportion.
+inline constexpr int32_t kStepUnits = 30;
+
 using TLogEvent = std::function<void(const std::string& Text, TLogLevel Level)>;
 using TStatusEvent = std::function<void(const std::string& Text)>;
 using TBarProgressEvent = std::function<void(TProgressKind Kind, int32_t Value, int32_t Bar)>;

@@ -21,8 +21,6 @@
 namespace quibrel {
 namespace {
 
-constexpr int32_t kStepUnits = 30;
-
 // Ends the run once a guard has logged its failure. Not an exception class of ours, so no guard
 // catches it on its way out.
 struct RunEnded {};

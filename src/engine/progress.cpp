@@ -19,8 +19,6 @@
 namespace quibrel {
 namespace {
 
-constexpr int32_t kStepUnits = 30;
-
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));

@@ -17,7 +17,6 @@
 namespace quibrel {
 namespace {
 
-constexpr int32_t kStepUnits = 30;
 constexpr const char* kChannelsFile = "channels.txt";
 
 }  // namespace

@@ -18,8 +18,6 @@
 namespace quibrel {
 namespace {
 
-constexpr int32_t kStepUnits = 30;
-
 // The lines of a text: CR LF, LF and a lone CR each end a line, and a line end at the very end
 // starts no further line, so an empty text has no lines at all.
 std::vector<std::string> SplitLines(const std::string& text) {
