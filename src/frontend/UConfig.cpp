@@ -4,9 +4,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPoint>
 #include <QPushButton>
-#include <QRect>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -14,8 +12,10 @@
 
 #include "engine/UQBL.h"
 #include "frontend/UMain.h"
+#include "frontend/handler_guard.h"
 #include "frontend/latin1_text.h"
 #include "frontend/shwmsg.h"
+#include "frontend/window_placement.h"
 #include "platform/exceptions.h"
 
 namespace quibrel {
@@ -27,17 +27,11 @@ namespace {
 const char* const kRegenerateCaption = "Regenerate Channels";
 const char* const kGeneratingCaption = "Generating IDs ";
 
-// Qt must not see an exception leave a slot; what the handlers do not report themselves (only
-// an exhausted memory can get here) is shown with its message.
+// Qt must not see an exception leave a slot: what a handler does not report itself gets the
+// program's standard report.
 template <typename Handler>
 auto Slot(Handler handler) {
-  return [handler](auto&&...) {
-    try {
-      handler();
-    } catch (const std::exception& e) {
-      ShowMsg(e.what());
-    }
-  };
+  return [handler](auto&&...) { ReportExceptions(handler); };
 }
 
 }  // namespace
@@ -103,9 +97,7 @@ void TFConfig::showEvent(QShowEvent* event) {
 }
 
 void TFConfig::CentreOnMainWindow() {
-  if (Fmain == nullptr || !Fmain->isVisible()) return;
-  const QRect area = Fmain->frameGeometry();
-  move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  CentreOver(this, Fmain);
 }
 
 void TFConfig::Reported(const char* failureText, const std::function<void(TQBLGrabber&)>& body) {
