@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@
 #include "frontend/shwmsg.h"
 #include "frontend/window_registry.h"
 #include "platform/program_path.h"
+
+namespace quibrel {
+
+inline void PrintTo(const ShownMsg& shown, std::ostream* out) {
+  *out << (shown.kind == MsgKind::kOkCancel ? "question " : "box ")
+       << ::testing::PrintToString(shown.text);
+}
+
+}  // namespace quibrel
 
 namespace quibrel::testing {
 

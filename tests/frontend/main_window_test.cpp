@@ -1,6 +1,7 @@
 // The main window driven with the real engine: its start, its states through a grab, Stop and
 // exit during a grab, the automatic and silent runs, a failed engine and the menu items.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "common/sample_service.h"
 #include "frontend/main_window_fixture.h"
 #include "frontend/run_modes.h"
 #include "platform/http_client.h"
@@ -209,6 +211,52 @@ TEST_F(MainWindowTest, ExitRefusedDuringAGrabLeavesItRunningAndTheWindowOpen) {
   w.exit1->trigger();  // idle: closes without a question
   EXPECT_TRUE(w.FClosed);
   EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST_F(MainWindowTest, ProgressReportsLetPendingEventsRunInsideTheGrab) {
+  SelectPlaceholderChannels(2);  // no network: only the progress reports pump events
+  TFmain& w = Create();
+  bool ranDuringGrab = false;
+  QTimer::singleShot(0, w.BGrab, [&] { ranDuringGrab = w.FGrabber->FGrabbing; });
+  w.BGrab->click();
+  EXPECT_TRUE(ranDuringGrab);
+}
+
+TEST_F(MainWindowTest, WindowStaysLiveWhileADownloadBlocks) {
+  SampleService service;
+  service.WriteFile("xmltv/92.dat", "");
+  service.WriteFile("xmltv/105.dat", "");
+  service.SetFaults("/xmltv/92.dat silence 1500\n");
+  dir.Write("channels.txt", "#Radiotimes channel id - channel name\n92 BBC One\n105 BBC Two\n");
+  dir.Write("userchannels.txt", "92\n105\n");
+  dir.Write("QUIBREL.ini",
+            "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
+  TFmain& w = Create();
+  // Fires while the first reply is held back: only the event pumping of the blocked request can
+  // deliver it.
+  std::size_t requestsWhenAsked = 0;
+  qint64 askedAfterMs = -1;
+  QElapsedTimer clock;
+  boxes.SetOnShow([&](const ShownMsg&) {
+    if (askedAfterMs >= 0) return;
+    askedAfterMs = clock.elapsed();
+    requestsWhenAsked = service.RequestLog().size();
+  });
+  boxes.SetNextAnswers({MsgAnswer::kOk});
+  QTimer::singleShot(400, w.BGrab, [&] { w.BGrab->click(); });
+  clock.start();
+  w.BGrab->click();
+
+  // The question, then the fatal line of a grab that found no programmes.
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0], (ShownMsg{MsgKind::kOkCancel, kCancelQuestion}));
+  EXPECT_NE(boxes.Shown()[1].text.find(" - Error: No programs found"), std::string::npos);
+  EXPECT_EQ(requestsWhenAsked, 1u);
+  EXPECT_LT(askedAfterMs, 1200) << "asked only once the reply had come";
+  std::vector<std::string> fetched;
+  for (const LoggedRequest& request : service.RequestLog()) fetched.push_back(request.path);
+  EXPECT_EQ(fetched, std::vector<std::string>{"/xmltv/92.dat"});  // stopped before channel 2
+  EXPECT_EQ(StateOf(w), kIdle);
 }
 
 TEST_F(MainWindowTest, AutomaticRunShowsTheWindowGrabsOnTheTimerAndClosesAfterwards) {
