@@ -110,7 +110,7 @@ void AppendAttachment(std::string& out, const std::string& path) {
 }
 
 std::string FromHeader(const TIdEMailAddressItem& from) {
-  const std::string address = "<" + MailAddressText(from.Address) + ">";
+  const std::string address = MailAngleAddress(from.Address);
   if (from.Name.empty()) return address;
   return MailQuotedString(from.Name) + " " + address;
 }

@@ -51,4 +51,10 @@ std::string MailAddressText(std::string_view value) {
   return address;
 }
 
+std::string MailAngleAddress(std::string_view value) {
+  std::string address = "<";
+  address.append(MailAddressText(value)).append(1, '>');
+  return address;
+}
+
 }  // namespace quibrel

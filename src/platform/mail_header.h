@@ -24,4 +24,8 @@ std::string MailQuotedString(std::string_view value);
 // themselves, so the address cannot end the bracket early or add a second command.
 std::string MailAddressText(std::string_view value);
 
+// The address as the envelope and the From header carry it: MailAddressText between angle
+// brackets.
+std::string MailAngleAddress(std::string_view value);
+
 }  // namespace quibrel

@@ -186,7 +186,7 @@ void TIdSMTP::Send(const TIdMessage& message) {
   const std::vector<std::string> recipients = SplitAddressList(message.Recipients);
   if (recipients.empty()) throw EIdException("The message has no recipient address");
   const std::string url = "smtp://" + UrlHost(Host) + ":" + std::to_string(Port);
-  const std::string from = "<" + MailAddressText(message.From.Address) + ">";
+  const std::string from = MailAngleAddress(message.From.Address);
   const std::string composed = ComposeMessage(message, Now(), NewBoundary(message.Body));
   const int64_t size = static_cast<int64_t>(composed.size());
   const Limits limits{std::max(ConnectTimeout, 0), std::max(ReadTimeout, 0)};
@@ -197,7 +197,7 @@ void TIdSMTP::Send(const TIdMessage& message) {
   char errorText[CURL_ERROR_SIZE] = "";
   CurlSlist rcptList;
   for (const std::string& address : recipients) {
-    CurlSlistAppend(rcptList, "<" + MailAddressText(address) + ">");
+    CurlSlistAppend(rcptList, MailAngleAddress(address));
   }
   CurlEasy easy = MakeCurlEasy();
   Configure(easy.get(), url, from, rcptList.get(), size, errorText, limits);
