@@ -32,7 +32,7 @@ bool IsToBeAnnounced(const TProgram& prog) {
 
 std::string TitleText(const TQBLGrabber& g, const TProgram& prog) {
   std::string title = prog.Title;
-  if (g.FAddStars && prog.StarRating > 0) title += " " + std::string(prog.StarRating, '*');
+  if (g.FAddStars && prog.StarRating > 0) title.append(1, ' ').append(prog.StarRating, '*');
   const bool film = prog.Flags.Has(pfFilm);
   if (g.FAddFilm && film) title = "Film:" + title;
   if (g.FAddMovie && film) title = "Movie:" + title;

@@ -65,9 +65,8 @@ int WriteAll(int fd, std::string_view data) {
 
 // Makes the rename itself durable. Best effort: the data is already safe in the new file.
 void SyncDirectoryOf(const std::string& path) {
-  std::string dir = ExtractFilePath(path);
-  if (dir.empty()) dir = ".";
-  UniqueFd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string dir = ExtractFilePath(path);
+  UniqueFd dirFd(open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.Get() >= 0) fsync(dirFd.Get());
 }
 

@@ -151,7 +151,7 @@ class Formatter {
       grouped += digits[i];
     }
     int decimals = spec.precision >= 0 ? spec.precision : 2;
-    if (decimals > 0) grouped += "." + std::string(static_cast<size_t>(decimals), '0');
+    if (decimals > 0) grouped.append(1, '.').append(static_cast<size_t>(decimals), '0');
     return negative ? "-" + grouped : grouped;
   }
 

@@ -1,7 +1,9 @@
 #include "platform/smtp_client.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <random>
 
 #include "platform/antifreeze.h"
@@ -35,16 +37,19 @@ void SetOption(CURL* easy, CURLoption option, Value value) {
   }
 }
 
-// The host as it goes into an smtp:// URL; anything that would change the URL's meaning (a user
-// part, a path) is refused.
-std::string UrlHost(const std::string& host) {
+// The server's smtp:// URL. A host with anything that would change the URL's meaning (a user
+// part, a path) is refused; an IPv6 address goes between brackets.
+std::string SmtpUrl(const std::string& host, int32_t port) {
   if (host.empty()) throw EIdSocketError("No mail server given");
   for (char c : host) {
     if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_' && c != ':') {
       throw EIdSocketError("Invalid mail server name \"" + MailHeaderText(host) + "\"");
     }
   }
-  return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  const bool bracketed = host.find(':') != std::string::npos;
+  std::string url = "smtp://";
+  url.append(bracketed ? "[" : "").append(host).append(bracketed ? "]:" : ":");
+  return url.append(std::to_string(port));
 }
 
 std::string NewBoundary(const std::vector<std::string>& body) {
@@ -185,7 +190,7 @@ TIdSMTP::~TIdSMTP() = default;
 void TIdSMTP::Send(const TIdMessage& message) {
   const std::vector<std::string> recipients = SplitAddressList(message.Recipients);
   if (recipients.empty()) throw EIdException("The message has no recipient address");
-  const std::string url = "smtp://" + UrlHost(Host) + ":" + std::to_string(Port);
+  const std::string url = SmtpUrl(Host, Port);
   const std::string from = MailAngleAddress(message.From.Address);
   const std::string composed = ComposeMessage(message, Now(), NewBoundary(message.Body));
   const int64_t size = static_cast<int64_t>(composed.size());

@@ -13,9 +13,7 @@ class QNUtilsTest : public ::testing::Test {
   void SetUp() override { saved_ = FormatSettings(); }
   void TearDown() override { SetFormatSettings(saved_); }
   static void UseSeparator(const char* separator) {
-    TFormatSettings settings = FormatSettings();
-    settings.ThousandSeparator = separator;
-    SetFormatSettings(settings);
+    SetFormatSettings({separator, FormatSettings().LongTimeFormat});
   }
 
  private:
