@@ -235,6 +235,10 @@ class Handler(BaseHTTPRequestHandler):
             return stream.read()
 
     def reply(self, code, reason, body, plan, headers=()):
+        # These replies never carry a body; bytes sent after one would be read as the start of
+        # the next reply on the connection.
+        if code in (204, 304) or 100 <= code < 200:
+            body = b""
         self.send_response(code, reason)
         self.send_header("Content-Type", "application/octet-stream")
         for name, value in headers:

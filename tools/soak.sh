@@ -16,9 +16,10 @@
 # Each run is "quibrel /Grab /Silent" on the offscreen platform in a scratch program directory;
 # its QUIBREL.ini sends every request through the sample service as a proxy, with read and
 # connect time-outs of 500 ms, one retry and no retry pause, and keeps the log file. Faults per
-# channel: HTTP status codes, an empty body, silence past the read time-out, silence within it,
-# a truncated body, a connection closed mid-body or before any reply, a body without a length,
-# and a slow trickle. After each run:
+# channel: HTTP status codes (redirects without a target, 204, and a lone 100 among them), an
+# empty body, silence past the read time-out, silence within it, a truncated body, a connection
+# closed mid-body or before any reply, a body without a length, a slow trickle, and a success
+# reply whose body is no listing. After each run:
 #   - the program exited with status 0, and its standard error holds no sanitizer report;
 #   - QUIBREL.ini still reads as the settings written (proxy, time-outs, log), and from the second
 #     run on is byte for byte what the run before left; userchannels.txt holds the same selection;
@@ -26,8 +27,9 @@
 #     (xmllint --noout), and when the grab ended early the previous document must be untouched
 #     (same bytes, same modification time);
 #   - what the log says agrees with the faults drawn: a channel whose download fails other than
-#     with an HTTP status ends the grab without a document, HTTP status errors and empty bodies
-#     only skip their channel, and no listing that the service sent whole fails to parse.
+#     with an HTTP status ends the grab without a document, as does a body that is no listing;
+#     HTTP status errors and empty bodies only skip their channel; and no listing that the
+#     service sent whole fails to parse.
 # Prints one line per failing run and the counts at the end; the exit status is 1 when any run
 # failed.
 set -euo pipefail
@@ -144,25 +146,29 @@ if bad:
 PYEOF
 }
 
-# One fault for one channel's request, or none; sets fault_line and fault_kind (ok, status,
-# empty, connection).
+# One fault for one channel's request, or none; sets fault_line and fault_kind: ok (the listing
+# arrives whole), skip (an HTTP status error or an empty body: the channel adds nothing),
+# connection (the download fails otherwise: the grab ends) or parse (a body that is no listing:
+# the grab ends).
 draw_fault() {
   local path="$1"
   fault_line=""
   fault_kind="ok"
   if [ $((RANDOM % 100)) -ge "$fault_rate" ]; then return; fi
-  local codes=(404 401 403 500 503 410 510)
-  case $((RANDOM % 10)) in
-    0) fault_line="$path status ${codes[$((RANDOM % ${#codes[@]}))]}"; fault_kind="status" ;;
-    1) fault_line="$path empty"; fault_kind="empty" ;;
-    2) fault_line="$path silence 800"; fault_kind="connection" ;;
-    3) fault_line="$path silence 200" ;;
-    4) fault_line="$path truncate $((RANDOM % 4000))"; fault_kind="connection" ;;
-    5) fault_line="$path close-mid-body"; fault_kind="connection" ;;
-    6) fault_line="$path close"; fault_kind="connection" ;;
-    7) fault_line="$path no-length" ;;
-    8) fault_line="$path trickle $((512 + RANDOM % 2048)) $((RANDOM % 40))" ;;
-    9) fault_line="$path status ${codes[$((RANDOM % ${#codes[@]}))]}"; fault_kind="status" ;;
+  local codes=(404 401 403 500 503 410 510 302 307)
+  case $((RANDOM % 13)) in
+    0|1) fault_line="$path status ${codes[$((RANDOM % ${#codes[@]}))]}"; fault_kind="skip" ;;
+    2) fault_line="$path empty"; fault_kind="skip" ;;
+    3) fault_line="$path status 204"; fault_kind="skip" ;;
+    4) fault_line="$path silence 800"; fault_kind="connection" ;;
+    5) fault_line="$path silence 200" ;;
+    6) fault_line="$path truncate $((RANDOM % 4000))"; fault_kind="connection" ;;
+    7) fault_line="$path close-mid-body"; fault_kind="connection" ;;
+    8) fault_line="$path close"; fault_kind="connection" ;;
+    9) fault_line="$path no-length" ;;
+    10) fault_line="$path trickle $((512 + RANDOM % 2048)) $((RANDOM % 40))" ;;
+    11) fault_line="$path status 200 <html>Service unavailable</html>"; fault_kind="parse" ;;
+    12) fault_line="$path status 100"; fault_kind="connection" ;;
   esac
 }
 
@@ -187,7 +193,9 @@ for run in $(seq 1 "$runs"); do
     [ "$number" -lt 0 ] && continue
     draw_fault "/xmltv/$number.dat"
     [ -n "$fault_line" ] && echo "$fault_line" >>"$scratch/faults.next"
-    if [ "$fault_kind" = connection ] && [ "$expect" = written ]; then expect="kept"; fi
+    case "$fault_kind" in
+      connection|parse) [ "$expect" = written ] && expect="kept:$fault_kind" ;;
+    esac
   done
   mv "$scratch/faults.next" "$faults"
 
@@ -224,9 +232,11 @@ for run in $(seq 1 "$runs"); do
   else
     outcome="kept"
   fi
-  if grep -q " - Error processing listings" "$log" 2>/dev/null; then
+  # Only a body that is no listing may fail to parse; a cut body must fail as a download.
+  if grep -q " - Error processing listings" "$log" 2>/dev/null && [ "$expect" != kept:parse ]; then
     problems+=("a listing failed to parse: $(grep -m1 -A1 'Error processing listings' "$log" | tail -n 1 | cut -c1-100)")
   fi
+  expect="${expect%%:*}"
   case "$outcome" in
     written)
       count_written=$((count_written + 1))
