@@ -21,7 +21,7 @@ void AddMember(TCastList& Cast, std::string Name, std::string Role) {
   member->Name = std::move(Name);
   member->Role = std::move(Role);
   Cast.Add(member.get());
-  member.release();
+  static_cast<void>(member.release());  // the list owns it now
 }
 
 // "role*actor|role*actor".

@@ -52,7 +52,7 @@ void TQBLGrabber::LoadChannels() {
     channel->Name = std::move(name);
     channel->XmltvId = std::to_string(number);
     FAllChannels->InsertSorted(channel.get());
-    channel.release();  // the list owns it now
+    static_cast<void>(channel.release());  // the list owns it now
   }
   LoadAltChannelIds();
 }

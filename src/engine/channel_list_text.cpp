@@ -34,7 +34,7 @@ void ParseChannelList(const std::string& text, char colon, TChanList& channels) 
     channel->Name = std::move(name);
     channel->XmltvId = IntToStr(number);
     channels.InsertSorted(channel.get());
-    channel.release();  // the list owns it now
+    static_cast<void>(channel.release());  // the list owns it now
     p = lineEnd + 1;
   }
 }

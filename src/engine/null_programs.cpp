@@ -8,14 +8,15 @@
 namespace quibrel {
 namespace {
 
-constexpr int64_t kMinutesPerDay = 24 * 60;
+constexpr int64_t kMinutesPerDay = int64_t{24} * 60;
 constexpr int64_t kSpanMinutes = 14 * kMinutesPerDay;
 
 // Midnight of Today plus Minutes, with every part set (the day of week included).
 TSystemTime MinutesAfter(TDateTime Today, int64_t Minutes) {
   TSystemTime time;
   // A whole number of days is exact in a TDateTime, so the date part never rounds.
-  DateTimeToSystemTime(Today + static_cast<double>(Minutes / kMinutesPerDay), time);
+  const int64_t days = Minutes / kMinutesPerDay;
+  DateTimeToSystemTime(Today + static_cast<double>(days), time);
   const int64_t minuteOfDay = Minutes % kMinutesPerDay;
   time.Hour = static_cast<uint16_t>(minuteOfDay / 60);
   time.Minute = static_cast<uint16_t>(minuteOfDay % 60);
@@ -37,7 +38,7 @@ void FillNullPrograms(TProgList& Progs, const TChannel& Chan, int32_t NullDurati
     prog->Start = MinutesAfter(today, start);
     prog->Stop = MinutesAfter(today, start + step);
     Progs.Add(prog.get());
-    prog.release();
+    static_cast<void>(prog.release());  // the list owns it now
   }
 }
 

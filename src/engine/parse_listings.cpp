@@ -84,7 +84,7 @@ void TQBLGrabber::ParseListings(const std::string& Data, TProgList* Progs, TChan
     if (CompareSystemTime(FLastDate, prog->Stop) == crLess) FLastDate = prog->Stop;
     if (CompareSystemTime(FFirstDate, prog->Start) == crGreater) FFirstDate = prog->Start;
     Progs->Add(prog.get());
-    prog.release();
+    static_cast<void>(prog.release());  // the list owns it now
   }
 }
 

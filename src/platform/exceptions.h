@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace quibrel {
 
@@ -22,12 +23,16 @@ class Exception : public std::exception {
   std::string message_;
 };
 
-#define QUIBREL_DECLARE_EXCEPTION(Name, Base)               \
-  class Name : public Base {                                \
-   public:                                                  \
-    using Base::Base;                                       \
+// Declares an exception class whose ClassName() is its own name. A class name cannot stand in
+// parentheses, so the macro arguments go without them.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define QUIBREL_DECLARE_EXCEPTION(Name, Base)                \
+  class Name : public Base {                                 \
+   public:                                                   \
+    using Base::Base;                                        \
     const char* ClassName() const override { return #Name; } \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Run-time library.
 QUIBREL_DECLARE_EXCEPTION(EListError, Exception);

@@ -20,7 +20,7 @@ enum class TFileMode { fmCreate, fmOpenRead };
 
 class TFileStream {
  public:
-  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kBufferSize = size_t{64} * 1024;
 
   // fmCreate creates the file or empties an existing one; permissions are `mode` (less the
   // umask) for a new file.

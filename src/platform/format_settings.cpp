@@ -53,8 +53,8 @@ std::string ToLatin1(const std::string& utf8) {
 
 TFormatSettings FromLocale() {
   TFormatSettings settings{"", "%H:%M:%S"};
-  locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return settings;
+  locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", nullptr);
+  if (locale == nullptr) return settings;
   const char* grouping = nl_langinfo_l(GROUPING, locale);
   const char* separator = nl_langinfo_l(THOUSEP, locale);
   if (grouping != nullptr && grouping[0] > 0 && separator != nullptr) {

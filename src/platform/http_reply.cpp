@@ -10,7 +10,7 @@ namespace {
 
 // The largest body that is reserved in one piece from the announced length; a bigger (or false)
 // announcement just grows the buffer as bytes arrive.
-constexpr int64_t kMaxReserve = 64 * 1024 * 1024;
+constexpr int64_t kMaxReserve = int64_t{64} * 1024 * 1024;
 
 std::string_view TrimLineEnd(std::string_view text) {
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);

@@ -10,6 +10,7 @@ namespace quibrel {
 TLinkList::TLinkList() = default;
 
 TLinkList::~TLinkList() {
+  // By now a derived list is gone, so this is the list's own Clear; no list overrides it.
   Clear(false);
 }
 

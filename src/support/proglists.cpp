@@ -286,7 +286,7 @@ void TCatList::AddMapping(const std::string& Name, const std::string& Value) {
   category->Name = Name;
   category->Value = Value;
   InsertSorted(AsItem(category.get()));
-  category.release();
+  static_cast<void>(category.release());  // the list owns it now
 }
 
 std::string TCatList::Translate(const std::string& Name) {
