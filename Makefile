@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 TEST_DIR ?= build/test
 
-.PHONY: run test deps build test-build bench format
+.PHONY: run test deps build test-build bench format tidy
 
 deps:
 	@tools/install-deps.sh
@@ -31,3 +31,13 @@ bench: deps
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# clang-tidy with the root .clang-tidy over the core layers; any finding fails. Not part of
+# `make test`. It needs only a configured tree for its compile commands: TIDY_DIR names one
+# (configured here when it has none yet).
+TIDY_DIR ?= build/tidy
+
+tidy:
+	@test -f $(TIDY_DIR)/compile_commands.json || \
+	  cmake -S . -B $(TIDY_DIR) -DQUIBREL_BUILD_FRONTEND=OFF -DQUIBREL_BUILD_TESTS=OFF > /dev/null
+	tools/run-tidy.sh $(TIDY_DIR) $(JOBS)
