@@ -1,4 +1,9 @@
 // Conversions between TDateTime and its calendar parts, and the local time texts of the log.
+//
+// The calendar is the proleptic Gregorian one, with days counted from 30 December 1899 as the
+// run-time library counts them; a value is decoded to whole milliseconds, rounded. The
+// functions keep no state; LongTimeText reads the format settings (format_settings.h), which
+// only the GUI thread changes.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,8 @@
 // Every failure is an exception that carries a message and names its class, so that a log line
 // can say "Error <class>: <message>". Exception is the root; the classes below it are the ones
 // that the rest of the system raises or catches by type. Nothing above the platform layer sees a
-// raw errno or CURLcode: the platform translates them into these classes at the edge.
+// raw errno or CURLcode: the platform translates them into these classes at the edge. The
+// exceptions are plain values that own their messages; they may be copied and thrown anywhere.
 #pragma once
 
 #include <exception>

@@ -6,6 +6,10 @@
 // the maximum number of characters, for %n the number of decimals. A template that its arguments
 // do not fit (a missing argument, a text where a number is wanted, an unknown type letter)
 // raises EConvertError: templates can come from user settings and must fail cleanly.
+//
+// Format keeps no state of its own; %n reads the thousands separator of the format settings
+// (format_settings.h). The arguments are copied into FormatArg values, so the caller keeps
+// ownership of nothing it passed.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // one of "$", "x", "X", "0x", "0X" followed by hexadecimal digits of either case, and nothing after
 // them. An empty text, any other character, a decimal value outside the signed 32-bit range or a
 // hexadecimal value of more than 32 bits does not convert; a hexadecimal value from 2^31 to
-// 2^32 - 1 reads as that value minus 2^32.
+// 2^32 - 1 reads as that value minus 2^32. The functions keep no state.
 #pragma once
 
 #include <cstdint>

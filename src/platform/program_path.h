@@ -1,6 +1,9 @@
-// The path by which the program was started (the first word of its command line), recorded by
-// the program's entry from argv[0] and set by tests. The engine makes its directory part the
-// current directory.
+// The path by which the program was started (the first word of its command line), and the
+// splitting of a path into its directory and file name parts.
+//
+// The program's entry records argv[0] once, before the engine is created; tests set their own.
+// The stored path is one process-wide value, read and changed on the GUI thread only. The engine
+// makes its directory part the current directory. The splitting functions keep no state.
 #pragma once
 
 #include <string>

@@ -1,4 +1,7 @@
 // Byte-count and duration texts of the engine's log and transfer reports.
+//
+// Plain functions that keep no state; the byte counts use the thousands separator of the format
+// settings (format_settings.h).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,7 @@
-// String search and range copy with 1-based positions; a search that finds nothing gives -1.
+// String search and range copy with 1-based positions, as the listing parsers count them.
+//
+// A search that finds nothing gives -1; a range that reaches past the text is clipped to it.
+// The functions view their texts, return copies and keep no state.
 #pragma once
 
 #include <cstdint>

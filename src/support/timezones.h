@@ -3,6 +3,9 @@
 // Programme times are UK local clock times in TSystemTime, without a zone. InitBSTDates computes
 // the start and end of British Summer Time once, from today's date; IsBST then decides a time's
 // zone by month, day and hour alone.
+//
+// BSTStart and BSTEnd are process-wide values, set by InitBSTDates when the engine starts (and by
+// tests); everything else keeps no state. One thread: the GUI thread that runs the engine.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // TempDir: a fresh directory under /tmp for one test, removed with everything in it afterwards.
 // ScopedCurrentDir: changes the current directory for a scope and restores it.
+//
+// Each object owns what it changed and undoes it in its destructor, quietly: a directory that
+// cannot be removed or returned to is left as it is. Not copyable; one test thread.
 #pragma once
 
 #include <string>
