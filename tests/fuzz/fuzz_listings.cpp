@@ -118,13 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   int32_t expected = progs.Count();
-  if (g.FIgnoreTBA) {
-    for (void* item : progs.Items()) {
-      const auto* prog = static_cast<const TProgram*>(static_cast<TObject*>(item));
-      if (prog->Title == "To Be Announced" || prog->Title == "Film To Be Announced" ||
-          prog->Category == "TBA")
-        --expected;
-    }
+  for (void* item : progs.Items()) {
+    const auto* prog = static_cast<const TProgram*>(static_cast<TObject*>(item));
+    FUZZ_CHECK(!prog->Title.empty(), "a programme without a title");
+    FUZZ_CHECK(prog->Certificate.size() <= 255, "a certificate longer than 255 characters");
+    if (g.FIgnoreTBA && (prog->Title == "To Be Announced" ||
+                         prog->Title == "Film To Be Announced" || prog->Category == "TBA"))
+      --expected;
   }
   try {
     g.WriteXML(&progs);
