@@ -8,10 +8,10 @@
 // 50 ms. Transfer events report the bytes of the message sent so far: OnWorkBegin with the
 // message's size when the server has accepted DATA, OnWork as bytes go out, OnWorkEnd when the
 // transfer has ended (also when it failed after OnWorkBegin). An exception from an event handler
-// or the anti-freeze hook reaches Send's caller unchanged, and no further event follows it. Failures raise
-// EIdSocketError, EIdConnectTimeout, EIdReadTimeout or EIdSMTPReplyError with a readable message
-// (quoting the server's reply where it refused a command); a message without a recipient
-// raises EIdException before any connection is made. Every Send is self-contained, so the
+// or the anti-freeze hook reaches Send's caller unchanged, and no further event follows it.
+// Failures raise EIdSocketError, EIdConnectTimeout, EIdReadTimeout or EIdSMTPReplyError with a
+// readable message (quoting the server's reply where it refused a command); a message without a
+// recipient raises EIdException before any connection is made. Every Send is self-contained, so the
 // anti-freeze hook may even start another one.
 #pragma once
 
