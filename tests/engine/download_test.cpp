@@ -184,21 +184,24 @@ TEST_F(DownloadTest, TimeoutThenSuccessCountsOnePage) {
   EXPECT_EQ(grabber->FBytesDownloaded, static_cast<int32_t>(kListing.size()));
 }
 
-// 255 retries are 256 attempts: the count must not wrap in 8 bits.
+// 255 retries are 256 attempts: the count must not wrap in 8 bits. The attempts are connect
+// time-outs of one millisecond against a port that never answers, so all 256 take little time.
 TEST_F(DownloadTest, MaximumRetryCountMakesEveryAttempt) {
-  SilenceEveryRequest(255, 1);
-  service.SetFaults("/xmltv/1.dat silence 300\n");
-  grabber->FHTTP->ReadTimeout = 5;
+  UnansweredListener unanswered;
+  grabber->FMaxRetries = 255;
+  grabber->FRetryDelay = 1;
+  grabber->FHTTP->ConnectTimeout = 1;
   std::string data;
   try {
-    grabber->Download(service.Url("/xmltv/1.dat"), data);
+    grabber->Download("http://127.0.0.1:" + std::to_string(unanswered.Port()) + "/xmltv/1.dat",
+                      data);
     FAIL() << "no exception";
   } catch (const Exception& e) {
     EXPECT_NE(e.Message().find("failed after 255 retries"), std::string::npos) << e.Message();
   }
   ASSERT_EQ(log.lines.size(), 256u);
-  EXPECT_EQ(log.lines.front().text, "Read timed out retrying 255 more times in 1 ms");
-  EXPECT_EQ(log.lines.back().text, "Read timed out retrying 0 more times in 1 ms");
+  EXPECT_EQ(log.lines.front().text, "Connect timed out retrying 255 more times in 1 ms");
+  EXPECT_EQ(log.lines.back().text, "Connect timed out retrying 0 more times in 1 ms");
   EXPECT_EQ(sleeps.size(), 256u);
 }
 
