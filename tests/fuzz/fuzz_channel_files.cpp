@@ -31,7 +31,8 @@ using ChannelKey = std::tuple<int32_t, std::string, std::string>;
 
 std::vector<TChannel*> Channels(const TChanList& list) {
   std::vector<TChannel*> result;
-  for (void* item : list.Items()) result.push_back(static_cast<TChannel*>(static_cast<TObject*>(item)));
+  for (void* item : list.Items())
+    result.push_back(static_cast<TChannel*>(static_cast<TObject*>(item)));
   return result;
 }
 

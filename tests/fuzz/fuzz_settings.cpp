@@ -21,14 +21,22 @@ using Probe = std::pair<std::string, std::string>;
 
 // The sections and keys the program reads.
 const Probe kProgramSettings[] = {
-    {"Options", "Output File"}, {"Options", "Max Retries"},
-    {"Options", "Retry Delay"}, {"Options", "Timeouts (ms)"},
-    {"Options", "Channel Colons"}, {"Options", "No Errors"},
-    {"Log", "Log file"}, {"Log", "Save Log"},
-    {"XML", "AddSeconds"}, {"XML", "ActorFormat"},
-    {"XML", "Output Order"}, {"XML", "Force Sort"},
-    {"XML", "Duration for null programs"}, {"EMail", "EMail Address"},
-    {"Proxy", "Server"}, {"Proxy", "Port"},
+    {"Options", "Output File"},
+    {"Options", "Max Retries"},
+    {"Options", "Retry Delay"},
+    {"Options", "Timeouts (ms)"},
+    {"Options", "Channel Colons"},
+    {"Options", "No Errors"},
+    {"Log", "Log file"},
+    {"Log", "Save Log"},
+    {"XML", "AddSeconds"},
+    {"XML", "ActorFormat"},
+    {"XML", "Output Order"},
+    {"XML", "Force Sort"},
+    {"XML", "Duration for null programs"},
+    {"EMail", "EMail Address"},
+    {"Proxy", "Server"},
+    {"Proxy", "Port"},
     {"Proxy", "Password"},
 };
 
@@ -68,7 +76,9 @@ struct Values {
 };
 
 Values Read(const TMemIniFile& ini, const Probe& probe) {
-  return {ini.ReadString(probe.first, probe.second, "\x01" "default"),
+  // A default that no value in a file can be: values are trimmed of bytes below 33.
+  static const std::string kAbsent = std::string(1, '\x01') + "default";
+  return {ini.ReadString(probe.first, probe.second, kAbsent),
           ini.ReadInteger(probe.first, probe.second, -12345),
           ini.ReadBool(probe.first, probe.second, true)};
 }

@@ -18,13 +18,13 @@
 
 namespace quibrel::fuzz {
 
-#define FUZZ_CHECK(condition, what)                                                      \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
+#define FUZZ_CHECK(condition, what)                                                     \
+  do {                                                                                  \
+    if (!(condition)) {                                                                 \
       std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s (%s)\n", __FILE__, __LINE__, \
-                   #condition, std::string(what).c_str());                               \
-      std::abort();                                                                      \
-    }                                                                                    \
+                   #condition, std::string(what).c_str());                              \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (false)
 
 // A directory of this process's own, made on first use; "dir/name" for a file in it.
