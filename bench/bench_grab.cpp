@@ -9,7 +9,6 @@
 // includes everything the benchmark process has held so far. The listing files are generated
 // once by tools/generate_sample_data.py with a fixed seed.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_kit.h"
 #include "common/sample_service.h"
 #include "common/temp_dir.h"
 #include "engine/UQBL.h"
@@ -29,12 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kChannels = 100;
 
-double PeakRssMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
-}
-
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -42,10 +36,8 @@ double Ms(Clock::duration d) {
 testing::SampleService& Service() {
   static testing::SampleService* service = [] {
     auto* s = new testing::SampleService;
-    const std::string command =
-        "python3 '" QUIBREL_SOURCE_DIR "/tools/generate_sample_data.py' --root '" + s->Root() +
-        "' --seed 1 --channels " + std::to_string(kChannels) + " --days 14 > /dev/null";
-    if (std::system(command.c_str()) != 0) std::abort();
+    const std::string options = "--seed 1 --days 14 --channels " + std::to_string(kChannels);
+    if (!bench::GenerateSampleData(s->Root(), options)) std::abort();
     return s;
   }();
   return *service;
@@ -157,7 +149,7 @@ void BM_Grab(benchmark::State& state, const char* order) {
   state.counters["sort_ms"] = Ms(total.sort) / n;
   state.counters["write_ms"] = Ms(total.write) / n;
   state.counters["programmes"] = static_cast<double>(programmes);
-  state.counters["peak_rss_mib"] = PeakRssMiB();
+  state.counters["peak_rss_mib"] = bench::PeakRssKiB() / 1024.0;
 }
 
 BENCHMARK_CAPTURE(BM_Grab, default_order, "CAO")

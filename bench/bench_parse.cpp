@@ -4,12 +4,12 @@
 // One iteration parses the whole file once; the list is emptied outside the measurement.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "bench_kit.h"
 #include "common/temp_dir.h"
 #include "engine/UQBL.h"
 #include "platform/program_path.h"
@@ -22,10 +22,7 @@ constexpr const char* kSampleChannelName = "BBC One";
 
 // Writes the sample data into Root and returns the channel's listing text, or "" on failure.
 std::string GenerateListing(const std::string& Root) {
-  const std::string command = std::string("python3 '") + QUIBREL_SOURCE_DIR +
-                              "/tools/generate_sample_data.py' --root '" + Root +
-                              "' --seed 1 --channels 1 > /dev/null";
-  if (std::system(command.c_str()) != 0) return std::string();
+  if (!bench::GenerateSampleData(Root, "--seed 1 --channels 1")) return std::string();
   std::ifstream in(Root + "/xmltv/" + std::to_string(kSampleChannel) + ".dat", std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();

@@ -4,7 +4,6 @@
 // resident set after the run (peak_rss_kib). The writer keeps nothing of the document, so the
 // peak after a run of 100,000 programmes should equal the one after 10,000.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,17 +11,12 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_kit.h"
 #include "xmltv/UXMLTV.h"
 
 namespace {
 
 using quibrel::TXMLTV;
-
-double PeakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss);  // KiB on Linux
-}
 
 // 300 bytes of description, with the odd character that needs escaping.
 std::string Description() {
@@ -82,7 +76,7 @@ void BM_WriteProgrammes(benchmark::State& state) {
   }
   state.SetBytesProcessed(documentBytes * static_cast<int64_t>(state.iterations()));
   state.counters["document_mib"] = static_cast<double>(documentBytes) / (1024.0 * 1024.0);
-  state.counters["peak_rss_kib"] = PeakRssKiB();
+  state.counters["peak_rss_kib"] = quibrel::bench::PeakRssKiB();
   std::filesystem::remove_all(dir);
 }
 
