@@ -23,9 +23,10 @@
 #   - the program exited with status 0, and its standard error holds no sanitizer report;
 #   - QUIBREL.ini still reads as the settings written (proxy, time-outs, log), and from the second
 #     run on is byte for byte what the run before left; userchannels.txt holds the same selection;
-#   - the log says whether the document was written; a written one must be well-formed
-#     (xmllint --noout), and when the grab ended early the previous document must be untouched
-#     (same bytes, same modification time);
+#   - the log says whether the document was written; a written one must be new, well-formed
+#     (xmllint --noout) and hold as many programmes as the log says were found, and when the
+#     grab ended early the previous document must be untouched (same bytes, same modification
+#     time);
 #   - what the log says agrees with the faults drawn: a channel whose download fails other than
 #     with an HTTP status ends the grab without a document, as does a body that is no listing;
 #     HTTP status errors and empty bodies only skip their channel; and no listing that the
@@ -242,6 +243,13 @@ for run in $(seq 1 "$runs"); do
       count_written=$((count_written + 1))
       xmllint --noout "$prog/data.xml" 2>"$scratch/xmllint.err" ||
         problems+=("not well-formed: $(head -n 1 "$scratch/xmllint.err" | cut -c1-100)")
+      if [ -n "$previous_mtime" ] && [ "$(stat -c %Y.%y "$prog/data.xml")" = "$previous_mtime" ]; then
+        problems+=("the log says written, but the document was not rewritten")
+      fi
+      # Every programme found is written: "Ignore TBA" is off.
+      found="$(grep -o ' - *[0-9]* programs found' "$log" | grep -o '[0-9]*' | head -n 1)"
+      elements="$(grep -c '<programme ' "$prog/data.xml" || true)"
+      [ "$found" = "$elements" ] || problems+=("$found programmes found, $elements written")
       ;;
     kept)
       count_kept=$((count_kept + 1))
