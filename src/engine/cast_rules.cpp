@@ -16,69 +16,69 @@ namespace {
 // Names longer than this are taken to be several actors written without separators.
 constexpr size_t kLongestSingleName = 20;
 
-void AddMember(TCastList& Cast, std::string Name, std::string Role) {
+void AddMember(TCastList& cast, std::string name, std::string role) {
   auto member = std::make_unique<TCastMember>();
-  member->Name = std::move(Name);
-  member->Role = std::move(Role);
-  Cast.Add(member.get());
+  member->Name = std::move(name);
+  member->Role = std::move(role);
+  cast.Add(member.get());
   static_cast<void>(member.release());  // the list owns it now
 }
 
 // "role*actor|role*actor".
-void ReadRoles(const std::string& Field, const std::string& Title, TQBLGrabber& Grabber,
-               TCastList& Cast) {
-  const auto length = static_cast<int32_t>(Field.size());
+void ReadRoles(const std::string& field, const std::string& title, TQBLGrabber& grabber,
+               TCastList& cast) {
+  const auto length = static_cast<int32_t>(field.size());
   int32_t i = 1;
   while (i <= length) {
-    const int32_t star = PosFrom(Field, "*", i);
+    const int32_t star = PosFrom(field, "*", i);
     if (star == -1) {
-      Grabber.LogFmt("Bad cast list \"%s\" for program \"%s\"", {Field, Title}, llError);
+      grabber.LogFmt("Bad cast list \"%s\" for program \"%s\"", {field, title}, llError);
       // What is left is kept as a role nobody plays; the list separator after it is no part of
       // it.
-      const int32_t last = Field.back() == '|' ? length - 1 : length;
-      AddMember(Cast, std::string(), CopyRange(Field, i, last));
+      const int32_t last = field.back() == '|' ? length - 1 : length;
+      AddMember(cast, std::string(), CopyRange(field, i, last));
       return;
     }
-    std::string role = CleanField(CopyRange(Field, i, star - 1), Grabber);
+    std::string role = CleanField(CopyRange(field, i, star - 1), grabber);
     i = star + 1;
-    int32_t end = PosFrom(Field, "|", i);
+    int32_t end = PosFrom(field, "|", i);
     if (end == -1) end = length + 1;
-    AddMember(Cast, CleanField(CopyRange(Field, i, end - 1), Grabber), std::move(role));
+    AddMember(cast, CleanField(CopyRange(field, i, end - 1), grabber), std::move(role));
     i = end + 1;
   }
 }
 
 // "actor, actor".
-void ReadNames(const std::string& Field, TQBLGrabber& Grabber, TCastList& Cast) {
-  const auto length = static_cast<int32_t>(Field.size());
+void ReadNames(const std::string& field, TQBLGrabber& grabber, TCastList& cast) {
+  const auto length = static_cast<int32_t>(field.size());
   int32_t i = 1;
   while (i <= length) {
-    int32_t end = PosFrom(Field, ",", i);
+    int32_t end = PosFrom(field, ",", i);
     if (end == -1) end = length + 1;
-    AddMember(Cast, CleanField(CopyRange(Field, i, end - 1), Grabber), std::string());
+    AddMember(cast, CleanField(CopyRange(field, i, end - 1), grabber), std::string());
     i = end + 1;
-    if (i <= length && Field[i - 1] == ' ') ++i;
+    if (i <= length && field[i - 1] == ' ') ++i;
   }
 }
 
 }  // namespace
 
-std::unique_ptr<TCastList> ReadCast(const std::string& Field, const std::string& Title,
-                                    TQBLGrabber& Grabber) {
-  if (Field.empty()) return nullptr;
+std::unique_ptr<TCastList> ReadCast(const std::string& field, const std::string& title,
+                                    TQBLGrabber& grabber) {
+  if (field.empty()) return nullptr;
   auto cast = std::make_unique<TCastList>();
-  if (Field.find('*') != std::string::npos) {
-    ReadRoles(Field, Title, Grabber, *cast);
+  if (field.find('*') != std::string::npos) {
+    ReadRoles(field, title, grabber, *cast);
   } else {
-    ReadNames(Field, Grabber, *cast);
+    ReadNames(field, grabber, *cast);
   }
   return cast;
 }
 
-void SplitRunTogetherCast(std::unique_ptr<TCastList>& Cast) {
-  if (!Cast || Cast->Count() != 1) return;
+void SplitRunTogetherCast(std::unique_ptr<TCastList>& cast) {
+  if (!cast || cast->Count() != 1) return;
   // The name was cleaned when it was read; its pieces are not cleaned again.
-  const std::string name = Cast->First()->Name;
+  const std::string name = cast->First()->Name;
   if (name.size() <= kLongestSingleName) return;
 
   auto split = std::make_unique<TCastList>();
@@ -91,7 +91,7 @@ void SplitRunTogetherCast(std::unique_ptr<TCastList>& Cast) {
     AddMember(*split, name.substr(start, end - start), std::string());
     start = end + 1;
   }
-  Cast = std::move(split);
+  cast = std::move(split);
 }
 
 }  // namespace quibrel

@@ -14,14 +14,14 @@
 namespace quibrel {
 
 // None for an empty field. A field holding a "*" is read as "role*actor" entries separated by
-// "|"; any other as actor names separated by "," (one blank after a comma skipped). Title is the
-// programme's title, for the log line of an entry that has no "*".
-std::unique_ptr<TCastList> ReadCast(const std::string& Field, const std::string& Title,
-                                    TQBLGrabber& Grabber);
+// "|"; any other as actor names separated by "," (one blank after a comma skipped). `title` is
+// the programme's title, for the log line of an entry that has no "*".
+std::unique_ptr<TCastList> ReadCast(const std::string& field, const std::string& title,
+                                    TQBLGrabber& grabber);
 
-// When Cast holds exactly one member whose name is longer than 20 characters, replaces the list
+// When `cast` holds exactly one member whose name is longer than 20 characters, replaces the list
 // by one member per pair of words of that name (the last holds the one or two words left), all
 // without roles. Any other cast is left alone.
-void SplitRunTogetherCast(std::unique_ptr<TCastList>& Cast);
+void SplitRunTogetherCast(std::unique_ptr<TCastList>& cast);
 
 }  // namespace quibrel

@@ -46,8 +46,8 @@ constexpr std::array<HighByteRule, 129> kRules = {{
 
 constexpr bool KeptBytesAreThemselves() {
   for (std::size_t i = 0; i < kRules.size(); ++i) {
-    if (kRules[i].Treatment == HighByteTreatment::kKeptLogged &&
-        kRules[i].Replacement != kFirstHighByte + i) {
+    if (kRules[i].treatment == HighByteTreatment::kKeptLogged &&
+        kRules[i].replacement != kFirstHighByte + i) {
       return false;
     }
   }
@@ -57,8 +57,8 @@ static_assert(KeptBytesAreThemselves(), "a kept byte must name itself");
 
 }  // namespace
 
-const HighByteRule& HighByteRuleOf(uint8_t Byte) {
-  return kRules[Byte - kFirstHighByte];
+const HighByteRule& HighByteRuleOf(uint8_t byte) {
+  return kRules[byte - kFirstHighByte];
 }
 
 }  // namespace quibrel

@@ -11,20 +11,20 @@
 namespace quibrel {
 
 enum class HighByteTreatment : uint8_t {
-  kReplaced,        // replaced by Replacement, silently
+  kReplaced,        // replaced by `replacement`, silently
   kDropped,         // left out of the text, silently
-  kReplacedLogged,  // replaced by Replacement and reported
-  kKeptLogged,      // kept as it is (Replacement is the byte itself) and reported
+  kReplacedLogged,  // replaced by `replacement` and reported
+  kKeptLogged,      // kept as it is (`replacement` is the byte itself) and reported
 };
 
 struct HighByteRule {
-  uint8_t Replacement;
-  HighByteTreatment Treatment;
+  uint8_t replacement;
+  HighByteTreatment treatment;
 };
 
 inline constexpr uint8_t kFirstHighByte = 0x7F;
 
 // The rule for a byte from kFirstHighByte to 0xFF; nothing below kFirstHighByte has one.
-const HighByteRule& HighByteRuleOf(uint8_t Byte);
+const HighByteRule& HighByteRuleOf(uint8_t byte);
 
 }  // namespace quibrel

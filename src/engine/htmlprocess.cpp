@@ -23,31 +23,31 @@ bool IsWhiteSpace(uint8_t c) {
   return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20;
 }
 
-void LogUnknownCharacter(TQBLGrabber* Grabber, uint8_t Input, uint8_t Output) {
-  if (Grabber == nullptr) return;
+void LogUnknownCharacter(TQBLGrabber* grabber, uint8_t input, uint8_t output) {
+  if (grabber == nullptr) return;
   // Outside a grab there may be no channel under the cursor; the line then names none rather
   // than failing.
-  const TChannel* channel = Grabber->FUserChannels ? Grabber->FUserChannels->Current() : nullptr;
+  const TChannel* channel = grabber->FUserChannels ? grabber->FUserChannels->Current() : nullptr;
   const std::string channelName = channel != nullptr ? channel->Name : std::string();
-  Grabber->LogFmt(
+  grabber->LogFmt(
       "unknown character %s (%d) replaced with %s (%d) in %s",
-      {std::string(1, static_cast<char>(Input)), static_cast<int>(Input),
-       std::string(1, static_cast<char>(Output)), static_cast<int>(Output), channelName},
+      {std::string(1, static_cast<char>(input)), static_cast<int>(input),
+       std::string(1, static_cast<char>(output)), static_cast<int>(output), channelName},
       llInfo);
 }
 
-void AppendHighByte(uint8_t c, std::string& result, TQBLGrabber* Grabber) {
+void AppendHighByte(uint8_t c, std::string& result, TQBLGrabber* grabber) {
   const HighByteRule& rule = HighByteRuleOf(c);
-  switch (rule.Treatment) {
+  switch (rule.treatment) {
     case HighByteTreatment::kReplaced:
-      result += static_cast<char>(rule.Replacement);
+      result += static_cast<char>(rule.replacement);
       break;
     case HighByteTreatment::kDropped:
       break;
     case HighByteTreatment::kReplacedLogged:
     case HighByteTreatment::kKeptLogged:
-      result += static_cast<char>(rule.Replacement);
-      LogUnknownCharacter(Grabber, c, rule.Replacement);
+      result += static_cast<char>(rule.replacement);
+      LogUnknownCharacter(grabber, c, rule.replacement);
       break;
   }
 }

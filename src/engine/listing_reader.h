@@ -14,7 +14,7 @@ namespace quibrel {
 
 class ListingReader {
  public:
-  explicit ListingReader(const std::string& Data) : data_(Data) {}
+  explicit ListingReader(const std::string& data) : data_(data) {}
 
   // The text from the read position up to the next Separator, which is skipped. Raises
   // Exception "Cannot start string search from 0" after a missing separator.

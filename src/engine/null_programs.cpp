@@ -11,13 +11,13 @@ namespace {
 constexpr int64_t kMinutesPerDay = int64_t{24} * 60;
 constexpr int64_t kSpanMinutes = 14 * kMinutesPerDay;
 
-// Midnight of Today plus Minutes, with every part set (the day of week included).
-TSystemTime MinutesAfter(TDateTime Today, int64_t Minutes) {
+// Midnight of `today` plus `minutes`, with every part set (the day of week included).
+TSystemTime MinutesAfter(TDateTime today, int64_t minutes) {
   TSystemTime time;
   // A whole number of days is exact in a TDateTime, so the date part never rounds.
-  const int64_t days = Minutes / kMinutesPerDay;
-  DateTimeToSystemTime(Today + static_cast<double>(days), time);
-  const int64_t minuteOfDay = Minutes % kMinutesPerDay;
+  const int64_t days = minutes / kMinutesPerDay;
+  DateTimeToSystemTime(today + static_cast<double>(days), time);
+  const int64_t minuteOfDay = minutes % kMinutesPerDay;
   time.Hour = static_cast<uint16_t>(minuteOfDay / 60);
   time.Minute = static_cast<uint16_t>(minuteOfDay % 60);
   time.Second = 0;
@@ -27,17 +27,17 @@ TSystemTime MinutesAfter(TDateTime Today, int64_t Minutes) {
 
 }  // namespace
 
-void FillNullPrograms(TProgList& Progs, const TChannel& Chan, int32_t NullDuration) {
+void FillNullPrograms(TProgList& progs, const TChannel& chan, int32_t nullDuration) {
   // A step of no length would never reach the end of the fortnight.
-  const int64_t step = NullDuration > 0 ? NullDuration : kDefaultNullDuration;
+  const int64_t step = nullDuration > 0 ? nullDuration : kDefaultNullDuration;
   const TDateTime today = Date();
   for (int64_t start = 0; start < kSpanMinutes; start += step) {
     auto prog = std::make_unique<TProgram>();
-    prog->ChannelNumber = Chan.Number;
-    prog->Title = Chan.Name;
+    prog->ChannelNumber = chan.Number;
+    prog->Title = chan.Name;
     prog->Start = MinutesAfter(today, start);
     prog->Stop = MinutesAfter(today, start + step);
-    Progs.Add(prog.get());
+    progs.Add(prog.get());
     static_cast<void>(prog.release());  // the list owns it now
   }
 }

@@ -21,47 +21,47 @@ namespace {
 
 constexpr size_t kMaxCertificate = 255;
 
-void ReadFlag(ListingReader& Reader, TProgram& Prog, TProgFlag Flag) {
-  if (Reader.NextField() == "true") Prog.Flags.Include(Flag);
+void ReadFlag(ListingReader& reader, TProgram& prog, TProgFlag flag) {
+  if (reader.NextField() == "true") prog.Flags.Include(flag);
 }
 
-std::unique_ptr<TProgram> ReadRecord(ListingReader& Reader, TQBLGrabber& Grabber,
-                                     const TChannel& Chan) {
+std::unique_ptr<TProgram> ReadRecord(ListingReader& reader, TQBLGrabber& grabber,
+                                     const TChannel& chan) {
   auto prog = std::make_unique<TProgram>();
-  prog->ChannelNumber = Chan.Number;
+  prog->ChannelNumber = chan.Number;
 
-  ReadTitle(Reader.NextField(), *prog, Grabber, Chan);
-  prog->SubTitle = CleanField(Reader.NextField(), Grabber);
-  ReadEpisode(Reader.NextField(), *prog, Grabber);
-  prog->Year = StrToIntDef(Reader.NextField(), 0);
-  prog->Director = CleanField(Reader.NextField(), Grabber);
-  prog->Cast = ReadCast(Reader.NextField(), prog->Title, Grabber);
-  if (Grabber.FSplitActors) SplitRunTogetherCast(prog->Cast);
+  ReadTitle(reader.NextField(), *prog, grabber, chan);
+  prog->SubTitle = CleanField(reader.NextField(), grabber);
+  ReadEpisode(reader.NextField(), *prog, grabber);
+  prog->Year = StrToIntDef(reader.NextField(), 0);
+  prog->Director = CleanField(reader.NextField(), grabber);
+  prog->Cast = ReadCast(reader.NextField(), prog->Title, grabber);
+  if (grabber.FSplitActors) SplitRunTogetherCast(prog->Cast);
 
   // The provider's flag fields come in an order of their own.
   prog->Flags.Clear();
-  ReadFlag(Reader, *prog, pfPremiere);
-  ReadFlag(Reader, *prog, pfFilm);
-  ReadFlag(Reader, *prog, pfRepeat);
-  ReadFlag(Reader, *prog, pfSubtitles);
-  ReadFlag(Reader, *prog, pfWidescreen);
-  Reader.NextField();
-  Reader.NextField();
-  ReadFlag(Reader, *prog, pfBlackAndWhite);
+  ReadFlag(reader, *prog, pfPremiere);
+  ReadFlag(reader, *prog, pfFilm);
+  ReadFlag(reader, *prog, pfRepeat);
+  ReadFlag(reader, *prog, pfSubtitles);
+  ReadFlag(reader, *prog, pfWidescreen);
+  reader.NextField();
+  reader.NextField();
+  ReadFlag(reader, *prog, pfBlackAndWhite);
 
-  prog->StarRating = static_cast<uint8_t>(StrToIntDef(Reader.NextField(), 0));
-  prog->Certificate = Reader.NextField().substr(0, kMaxCertificate);
-  prog->Category = CleanField(Reader.NextField(), Grabber);
-  if (Grabber.FAltCats) prog->Category = Grabber.FAltCats->Translate(prog->Category);
-  prog->Description = CleanField(Reader.NextField(), Grabber);
-  Reader.NextField();
+  prog->StarRating = static_cast<uint8_t>(StrToIntDef(reader.NextField(), 0));
+  prog->Certificate = reader.NextField().substr(0, kMaxCertificate);
+  prog->Category = CleanField(reader.NextField(), grabber);
+  if (grabber.FAltCats) prog->Category = grabber.FAltCats->Translate(prog->Category);
+  prog->Description = CleanField(reader.NextField(), grabber);
+  reader.NextField();
 
-  const std::string date = Reader.NextField();
-  const std::string startTime = Reader.NextField();
-  const std::string stopTime = Reader.NextField();
+  const std::string date = reader.NextField();
+  const std::string startTime = reader.NextField();
+  const std::string stopTime = reader.NextField();
   ReadTimes(date, startTime, stopTime, *prog);
 
-  prog->Length = StrToIntDef(Reader.NextToken('\n'), 0);
+  prog->Length = StrToIntDef(reader.NextToken('\n'), 0);
   return prog;
 }
 

@@ -22,26 +22,26 @@ void* AsItem(TObject* record) {
 
 // Each channel's position in SortChannels, remembered for the length of one TProgList::Sort so
 // that a comparison does not search the channel list twice. Empty outside a sort.
-std::unordered_map<int32_t, int32_t> gSortPositions;
-bool gSortPositionsActive = false;
+std::unordered_map<int32_t, int32_t> sortPositions;
+bool sortPositionsActive = false;
 
 // Clears the remembered positions however the sort ends.
 class SortPositionsScope {
  public:
   explicit SortPositionsScope(TChanList* channels) {
-    gSortPositions.clear();
+    sortPositions.clear();
     if (channels != nullptr) {
       int32_t position = 0;
       for (void* item : channels->Items()) {
         ++position;
-        gSortPositions.emplace(As<TChannel>(item)->Number, position);  // the first one counts
+        sortPositions.emplace(As<TChannel>(item)->Number, position);  // the first one counts
       }
     }
-    gSortPositionsActive = true;
+    sortPositionsActive = true;
   }
   ~SortPositionsScope() {
-    gSortPositionsActive = false;
-    gSortPositions.clear();
+    sortPositionsActive = false;
+    sortPositions.clear();
   }
   SortPositionsScope(const SortPositionsScope&) = delete;
   SortPositionsScope& operator=(const SortPositionsScope&) = delete;
@@ -50,9 +50,9 @@ class SortPositionsScope {
 // The position at which a linear search for the number leaves the channel list's cursor: the
 // first channel of that number, else the last channel (position 1 on an empty list).
 int32_t ChannelPosition(int32_t number) {
-  if (gSortPositionsActive) {
-    const auto found = gSortPositions.find(number);
-    if (found != gSortPositions.end()) return found->second;
+  if (sortPositionsActive) {
+    const auto found = sortPositions.find(number);
+    if (found != sortPositions.end()) return found->second;
     return SortChannels->Count() > 0 ? SortChannels->Count() : 1;
   }
   SortChannels->LocateByNumber(number);

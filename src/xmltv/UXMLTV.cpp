@@ -69,23 +69,23 @@ void TXMLTV::WriteIndent() {
   }
 }
 
-void TXMLTV::WriteTagOpening(TXMLTVTag Tag, const std::string* Attrs) {
+void TXMLTV::WriteTagOpening(TXMLTVTag tag, const std::string* attrs) {
   Write("\n");
   WriteIndent();
   Write("<");
-  Write(TagName(Tag));
-  if (Attrs != nullptr) {
+  Write(TagName(tag));
+  if (attrs != nullptr) {
     Write(" ");
-    Write(*Attrs);
+    Write(*attrs);
   }
 }
 
 // Pushes first and takes the tag back if the write fails, so that Indent stays twice the number
 // of open elements whatever happens.
-void TXMLTV::Open(TXMLTVTag Tag, const std::string* Attrs) {
-  Tags.Push(Tag);
+void TXMLTV::Open(TXMLTVTag tag, const std::string* attrs) {
+  Tags.Push(tag);
   try {
-    WriteTagOpening(Tag, Attrs);
+    WriteTagOpening(tag, attrs);
     Write(">");
   } catch (...) {
     Tags.Pop();

@@ -68,11 +68,11 @@ class TTagStack {
   TXMLTVTag Top();  // the top tag, left in place; ttNone when the stack is empty
   // The tag directly below the top when more than two tags are on the stack, else ttNone.
   TXMLTVTag Parent();
-  bool IsEmpty() const { return Cells_.IsEmpty(); }
-  int32_t Count() const { return Cells_.Count(); }
+  bool IsEmpty() const { return cells_.IsEmpty(); }
+  int32_t Count() const { return cells_.Count(); }
 
  private:
-  TStack Cells_;
+  TStack cells_;
 };
 
 class TXMLTV : public TObject {
@@ -134,13 +134,14 @@ class TXMLTV : public TObject {
   void CloseTag();
 
  private:
-  // A line feed, the indentation, "<" and the element name, then Attrs (if any) after a blank.
-  void WriteTagOpening(TXMLTVTag Tag, const std::string* Attrs);
-  void Open(TXMLTVTag Tag, const std::string* Attrs);
-  // Readies the stack for a child of Parent (a child of channel or programme); raises Message.
-  void EnterChildOf(TXMLTVTag Parent, const char* Message);
-  // The same for a child of credits or video, opened with Opener inside programme when needed.
-  void EnterGrandchildOf(TXMLTVTag Parent, void (TXMLTV::*Opener)(), const char* Message);
+  // A line feed, the indentation, "<" and the element name, then `attrs` (if any) after a blank.
+  void WriteTagOpening(TXMLTVTag tag, const std::string* attrs);
+  void Open(TXMLTVTag tag, const std::string* attrs);
+  // Readies the stack for a child of `parent` (a child of channel or programme); raises
+  // `message`.
+  void EnterChildOf(TXMLTVTag parent, const char* message);
+  // The same for a child of credits or video, opened with `opener` inside programme when needed.
+  void EnterGrandchildOf(TXMLTVTag parent, void (TXMLTV::*opener)(), const char* message);
 
   std::unique_ptr<TFileStream> Stream;
   int32_t Indent = 0;

@@ -10,7 +10,7 @@ void TTagStack::Push(TXMLTVTag Tag) {
   if (cell == nullptr) throw EOutOfMemory("Out of memory");
   *cell = Tag;
   try {
-    Cells_.Push(cell);
+    cells_.Push(cell);
   } catch (...) {
     std::free(cell);
     throw;
@@ -18,7 +18,7 @@ void TTagStack::Push(TXMLTVTag Tag) {
 }
 
 TXMLTVTag TTagStack::Pop() {
-  auto* cell = static_cast<TXMLTVTag*>(Cells_.Pop());
+  auto* cell = static_cast<TXMLTVTag*>(cells_.Pop());
   if (cell == nullptr) return ttNone;
   const TXMLTVTag tag = *cell;
   std::free(cell);
@@ -26,14 +26,14 @@ TXMLTVTag TTagStack::Pop() {
 }
 
 TXMLTVTag TTagStack::Top() {
-  auto* cell = static_cast<TXMLTVTag*>(Cells_.Peek());
+  auto* cell = static_cast<TXMLTVTag*>(cells_.Peek());
   return cell == nullptr ? ttNone : *cell;
 }
 
 TXMLTVTag TTagStack::Parent() {
-  if (Cells_.Count() <= 2) return ttNone;
-  Cells_.Last();
-  return *static_cast<TXMLTVTag*>(Cells_.Prev());
+  if (cells_.Count() <= 2) return ttNone;
+  cells_.Last();
+  return *static_cast<TXMLTVTag*>(cells_.Prev());
 }
 
 }  // namespace quibrel

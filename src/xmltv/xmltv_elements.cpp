@@ -10,21 +10,21 @@ namespace quibrel {
 
 // Children of channel and programme, at depth 3: everything deeper is closed first, and what
 // was closed stays closed when the parent then turns out to be the wrong one.
-void TXMLTV::EnterChildOf(TXMLTVTag Parent, const char* Message) {
-  if (Depth() < 2) throw EXMLTVException(Message);
+void TXMLTV::EnterChildOf(TXMLTVTag parent, const char* message) {
+  if (Depth() < 2) throw EXMLTVException(message);
   while (Depth() > 2) CloseTag();
-  if (Tags.Top() != Parent) throw EXMLTVException(Message);
+  if (Tags.Top() != parent) throw EXMLTVException(message);
 }
 
 // Children of credits and video, at depth 4. When another child of programme is open, it is
 // closed and a new parent is opened inside programme; anywhere else nothing is closed.
-void TXMLTV::EnterGrandchildOf(TXMLTVTag Parent, void (TXMLTV::*Opener)(), const char* Message) {
-  if (Depth() < 3) throw EXMLTVException(Message);
+void TXMLTV::EnterGrandchildOf(TXMLTVTag parent, void (TXMLTV::*opener)(), const char* message) {
+  if (Depth() < 3) throw EXMLTVException(message);
   while (Depth() > 3) CloseTag();
-  if (Tags.Top() == Parent) return;
-  if (Tags.Parent() != ttProgramme) throw EXMLTVException(Message);
+  if (Tags.Top() == parent) return;
+  if (Tags.Parent() != ttProgramme) throw EXMLTVException(message);
   CloseTag();
-  (this->*Opener)();
+  (this->*opener)();
 }
 
 void TXMLTV::AddTV(const std::string& Date, const std::string& SourceInfoUrl,
