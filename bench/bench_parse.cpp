@@ -20,10 +20,10 @@ namespace {
 constexpr int kSampleChannel = 92;  // the first channel of the generator's list
 constexpr const char* kSampleChannelName = "BBC One";
 
-// Writes the sample data into Root and returns the channel's listing text, or "" on failure.
-std::string GenerateListing(const std::string& Root) {
-  if (!bench::GenerateSampleData(Root, "--seed 1 --channels 1")) return std::string();
-  std::ifstream in(Root + "/xmltv/" + std::to_string(kSampleChannel) + ".dat", std::ios::binary);
+// Writes the sample data into `root` and returns the channel's listing text, or "" on failure.
+std::string GenerateListing(const std::string& root) {
+  if (!bench::GenerateSampleData(root, "--seed 1 --channels 1")) return std::string();
+  std::ifstream in(root + "/xmltv/" + std::to_string(kSampleChannel) + ".dat", std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

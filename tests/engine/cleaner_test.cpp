@@ -16,7 +16,7 @@ namespace {
 
 class CleanerTest : public ListingTest {
  protected:
-  std::string Clean(const std::string& S) { return CleanText(S, true, engine_.get()); }
+  std::string Clean(const std::string& text) { return CleanText(text, true, engine_.get()); }
 };
 
 struct CleanCase {

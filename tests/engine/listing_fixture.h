@@ -59,8 +59,8 @@ class ListingTest : public ::testing::Test {
     ResetClock();
   }
 
-  // Parses Data into progs_ for the fixture's channel.
-  void Parse(const std::string& Data) { engine_->ParseListings(Data, &progs_, channel_); }
+  // Parses `data` into progs_ for the fixture's channel.
+  void Parse(const std::string& data) { engine_->ParseListings(data, &progs_, channel_); }
   std::vector<TProgram*> Programs() {
     std::vector<TProgram*> result;
     for (void* item : progs_.Items())
@@ -68,8 +68,8 @@ class ListingTest : public ::testing::Test {
     return result;
   }
   // The single programme of a text of one record.
-  TProgram& ParseOne(const Record& R) {
-    Parse(R.Text());
+  TProgram& ParseOne(const Record& record) {
+    Parse(record.Text());
     EXPECT_EQ(progs_.Count(), 1);
     return *Programs().at(0);
   }
