@@ -23,23 +23,24 @@ class RangeMinMax {
 
   // Both answer for the non-empty range [first, last).
   int32_t Min(int32_t first, int32_t last) const {
-    int32_t result = INT32_MAX;
-    for (size_t l = first + n_, r = last + n_; l < r; l >>= 1, r >>= 1) {
-      if (l & 1) result = std::min(result, min_[l++]);
-      if (r & 1) result = std::min(result, min_[--r]);
-    }
-    return result;
+    return Fold(min_, first, last, INT32_MAX, [](int32_t a, int32_t b) { return std::min(a, b); });
   }
   int32_t Max(int32_t first, int32_t last) const {
-    int32_t result = INT32_MIN;
+    return Fold(max_, first, last, INT32_MIN, [](int32_t a, int32_t b) { return std::max(a, b); });
+  }
+
+ private:
+  // Combines `result` with the values of [first, last) that the tree's nodes cover, bottom up.
+  template <typename Pick>
+  int32_t Fold(const std::vector<int32_t>& tree, int32_t first, int32_t last, int32_t result,
+               Pick pick) const {
     for (size_t l = first + n_, r = last + n_; l < r; l >>= 1, r >>= 1) {
-      if (l & 1) result = std::max(result, max_[l++]);
-      if (r & 1) result = std::max(result, max_[--r]);
+      if (l & 1) result = pick(result, tree[l++]);
+      if (r & 1) result = pick(result, tree[--r]);
     }
     return result;
   }
 
- private:
   size_t n_;
   std::vector<int32_t> min_;
   std::vector<int32_t> max_;
