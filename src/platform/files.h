@@ -20,7 +20,7 @@ std::string ReadFileToString(const std::string& path);
 // temporary file cannot be created) or EWriteError is raised naming path. Every file that the
 // system rewrites goes through here.
 void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
-// chdir; false on failure.
+// Makes dir the current directory (chdir); false on failure.
 bool SetCurrentDir(const std::string& dir);
 // The current directory without a trailing "/" (except for the root), or "" when the system
 // cannot tell it.
