@@ -27,13 +27,6 @@ namespace {
 const char* const kRegenerateCaption = "Regenerate Channels";
 const char* const kGeneratingCaption = "Generating IDs ";
 
-// Qt must not see an exception leave a slot: what a handler does not report itself gets the
-// program's standard report.
-template <typename Handler>
-auto Slot(Handler handler) {
-  return [handler](auto&&...) { ReportExceptions(handler); };
-}
-
 }  // namespace
 
 TFConfig::TFConfig(QWidget* parent) : QDialog(parent) {
@@ -51,6 +44,7 @@ TQBLGrabber* TFConfig::Grabber() {
 }
 
 void TFConfig::ConnectHandlers() {
+  // What a handler does not report itself gets the program's standard report.
   for (const FlagBinding& binding : flagBindings_) {
     connect(binding.box, &QCheckBox::toggled, this, [field = binding.field](bool checked) {
       if (TQBLGrabber* grabber = Grabber()) grabber->*field = checked;
@@ -58,26 +52,26 @@ void TFConfig::ConnectHandlers() {
   }
   for (const TextBinding& binding : textBindings_) {
     connect(binding.edit, &QLineEdit::textChanged, this,
-            Slot([edit = binding.edit, field = binding.field] {
+            Reporting([edit = binding.edit, field = binding.field] {
               if (TQBLGrabber* grabber = Grabber()) field(*grabber) = ToLatin1(edit->text());
             }));
   }
-  connect(ERetries, &QLineEdit::textChanged, this, Slot([this] { ERetriesChange(); }));
-  connect(ERetDelay, &QLineEdit::textChanged, this, Slot([this] { ERetDelayChange(); }));
-  connect(EProxPort, &QLineEdit::textChanged, this, Slot([this] { EProxPortChange(); }));
-  connect(EActor, &QLineEdit::textChanged, this, Slot([this] { EActorChange(); }));
-  connect(EColons, &QLineEdit::textChanged, this, Slot([this] { EColonsChange(); }));
-  connect(Button3, &QPushButton::clicked, this, Slot([this] { Button3Click(); }));
-  connect(Button2, &QPushButton::clicked, this, Slot([this] { Button2Click(); }));
-  connect(OrUp, &QPushButton::clicked, this, Slot([this] { OrUpClick(); }));
-  connect(OrDn, &QPushButton::clicked, this, Slot([this] { OrDnClick(); }));
-  connect(add, &QPushButton::clicked, this, Slot([this] { addClick(); }));
-  connect(rem, &QPushButton::clicked, this, Slot([this] { remClick(); }));
-  connect(up, &QPushButton::clicked, this, Slot([this] { upClick(); }));
-  connect(down, &QPushButton::clicked, this, Slot([this] { downClick(); }));
-  connect(Button4, &QPushButton::clicked, this, Slot([this] { Button4Click(); }));
-  connect(Timer1, &QTimer::timeout, this, Slot([this] { Timer1Timer(); }));
-  connect(Button1, &QPushButton::clicked, this, Slot([this] { Button1Click(); }));
+  connect(ERetries, &QLineEdit::textChanged, this, Reporting([this] { ERetriesChange(); }));
+  connect(ERetDelay, &QLineEdit::textChanged, this, Reporting([this] { ERetDelayChange(); }));
+  connect(EProxPort, &QLineEdit::textChanged, this, Reporting([this] { EProxPortChange(); }));
+  connect(EActor, &QLineEdit::textChanged, this, Reporting([this] { EActorChange(); }));
+  connect(EColons, &QLineEdit::textChanged, this, Reporting([this] { EColonsChange(); }));
+  connect(Button3, &QPushButton::clicked, this, Reporting([this] { Button3Click(); }));
+  connect(Button2, &QPushButton::clicked, this, Reporting([this] { Button2Click(); }));
+  connect(OrUp, &QPushButton::clicked, this, Reporting([this] { OrUpClick(); }));
+  connect(OrDn, &QPushButton::clicked, this, Reporting([this] { OrDnClick(); }));
+  connect(add, &QPushButton::clicked, this, Reporting([this] { addClick(); }));
+  connect(rem, &QPushButton::clicked, this, Reporting([this] { remClick(); }));
+  connect(up, &QPushButton::clicked, this, Reporting([this] { upClick(); }));
+  connect(down, &QPushButton::clicked, this, Reporting([this] { downClick(); }));
+  connect(Button4, &QPushButton::clicked, this, Reporting([this] { Button4Click(); }));
+  connect(Timer1, &QTimer::timeout, this, Reporting([this] { Timer1Timer(); }));
+  connect(Button1, &QPushButton::clicked, this, Reporting([this] { Button1Click(); }));
 }
 
 void TFConfig::FormCreate() {

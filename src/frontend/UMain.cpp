@@ -56,16 +56,13 @@ TFmain::~TFmain() {
 }
 
 void TFmain::ConnectHandlers() {
-  connect(BGrab, &QPushButton::clicked, this,
-          [this] { ReportExceptions([this] { BGrabClick(); }); });
-  connect(Timer1, &QTimer::timeout, this, [this] { ReportExceptions([this] { BGrabClick(); }); });
-  connect(exit1, &QAction::triggered, this, [this] { ReportExceptions([this] { exit1Click(); }); });
-  connect(Configure1, &QAction::triggered, this,
-          [this] { ReportExceptions([this] { Configure1Click(); }); });
+  connect(BGrab, &QPushButton::clicked, this, Reporting([this] { BGrabClick(); }));
+  connect(Timer1, &QTimer::timeout, this, Reporting([this] { BGrabClick(); }));
+  connect(exit1, &QAction::triggered, this, Reporting([this] { exit1Click(); }));
+  connect(Configure1, &QAction::triggered, this, Reporting([this] { Configure1Click(); }));
   connect(CheckforUpdates1, &QAction::triggered, this,
-          [this] { ReportExceptions([this] { CheckforUpdates1Click(); }); });
-  connect(About1, &QAction::triggered, this,
-          [this] { ReportExceptions([this] { About1Click(); }); });
+          Reporting([this] { CheckforUpdates1Click(); }));
+  connect(About1, &QAction::triggered, this, Reporting([this] { About1Click(); }));
   if (SilentRun()) {
     // Neither window exists in the silent run.
     Configure1->setEnabled(false);

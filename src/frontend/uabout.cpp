@@ -59,12 +59,6 @@ TClickLabel* MakeLink(QWidget* parent, const char* name, QPoint at, std::string_
   return link;
 }
 
-// Runs a click handler under the standard error report.
-template <typename Handler>
-void Bind(TClickLabel* control, TFAbout* box, Handler handler) {
-  control->OnClick = [box, handler] { ReportExceptions([&] { (box->*handler)(); }); };
-}
-
 }  // namespace
 
 TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
@@ -107,15 +101,15 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
-  Bind(Image1, this, &TFAbout::Image1Click);
-  Bind(Label4, this, &TFAbout::Label4Click);
-  Bind(Label6, this, &TFAbout::Label6Click);
-  Bind(Image3, this, &TFAbout::Label6Click);
-  Bind(Image4, this, &TFAbout::Image4Click);
-  Bind(Image2, this, &TFAbout::Image2Click);
-  Bind(Label2, this, &TFAbout::Label2Click);
-  Bind(Label3, this, &TFAbout::Label3Click);
-  Bind(Label1, this, &TFAbout::Label1Click);
+  Image1->OnClick = Reporting([this] { Image1Click(); });
+  Label4->OnClick = Reporting([this] { Label4Click(); });
+  Label6->OnClick = Reporting([this] { Label6Click(); });
+  Image3->OnClick = Reporting([this] { Label6Click(); });
+  Image4->OnClick = Reporting([this] { Image4Click(); });
+  Image2->OnClick = Reporting([this] { Image2Click(); });
+  Label2->OnClick = Reporting([this] { Label2Click(); });
+  Label3->OnClick = Reporting([this] { Label3Click(); });
+  Label1->OnClick = Reporting([this] { Label1Click(); });
 
   ReportExceptions([this] { FormCreate(); });
 }

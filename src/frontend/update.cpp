@@ -77,12 +77,6 @@ void SetLabelText(QLabel* label, const std::string& text) {
   FitLabel(label);
 }
 
-template <typename Handler>
-void Bind(QPushButton* button, TFUpdate* window, Handler handler) {
-  QObject::connect(button, &QPushButton::clicked, window,
-                   [window, handler] { ReportExceptions([&] { (window->*handler)(); }); });
-}
-
 // Keeps BCheck disabled while a check's requests run, whichever way the check ends.
 class DisabledWhileRunning {
  public:
@@ -131,11 +125,11 @@ TFUpdate::TFUpdate(QWidget* parent) : QDialog(parent) {
   for (QPushButton* button : {BCheck, BCopyInfo, BOpenInfo, BCopyDown, BOpenDown, BOK}) {
     button->setAutoDefault(false);
   }
-  Bind(BCheck, this, &TFUpdate::BCheckClick);
-  Bind(BCopyInfo, this, &TFUpdate::BCopyInfoClick);
-  Bind(BOpenInfo, this, &TFUpdate::BOpenInfoClick);
-  Bind(BCopyDown, this, &TFUpdate::BCopyDownClick);
-  Bind(BOpenDown, this, &TFUpdate::BOpenDownClick);
+  connect(BCheck, &QPushButton::clicked, this, Reporting([this] { BCheckClick(); }));
+  connect(BCopyInfo, &QPushButton::clicked, this, Reporting([this] { BCopyInfoClick(); }));
+  connect(BOpenInfo, &QPushButton::clicked, this, Reporting([this] { BOpenInfoClick(); }));
+  connect(BCopyDown, &QPushButton::clicked, this, Reporting([this] { BCopyDownClick(); }));
+  connect(BOpenDown, &QPushButton::clicked, this, Reporting([this] { BOpenDownClick(); }));
   connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
