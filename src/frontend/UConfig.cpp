@@ -16,7 +16,6 @@
 #include "frontend/latin1_text.h"
 #include "frontend/shwmsg.h"
 #include "frontend/window_placement.h"
-#include "platform/exceptions.h"
 
 namespace quibrel {
 
@@ -99,12 +98,9 @@ void TFConfig::Reported(const char* failureText, const std::function<void(TQBLGr
   if (grabber == nullptr) return;
   try {
     body(*grabber);
-  } catch (const Exception& e) {
-    ShowMsg(failureText);
-    grabber->LogError(e, llError);
   } catch (const std::exception& e) {
     ShowMsg(failureText);
-    grabber->LogError(e, llError);
+    grabber->LogError(e, llError);  // logs the class name of the program's own exceptions too
   }
 }
 
@@ -152,12 +148,8 @@ void TFConfig::Button4Click() {
     grabber->RegenerateChannels();
     FormShow();
     Timer1->stop();
-  } catch (const Exception& e) {
-    ShowMsgFmt("Error downloading channel ids \"%s\"", {e.Message()});
-    grabber->LogError(e, llError);
-    Timer1->stop();
   } catch (const std::exception& e) {
-    ShowMsgFmt("Error downloading channel ids \"%s\"", {std::string(e.what())});
+    ShowMsgFmt("Error downloading channel ids \"%s\"", {ExceptionMessage(e)});
     grabber->LogError(e, llError);
     Timer1->stop();
   }

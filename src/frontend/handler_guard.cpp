@@ -7,12 +7,13 @@
 
 namespace quibrel {
 
+std::string ExceptionMessage(const std::exception& e) {
+  if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
+  return e.what();
+}
+
 void ReportException(const std::exception& e) {
-  if (const auto* own = dynamic_cast<const Exception*>(&e)) {
-    ShowMsg(own->Message());
-  } else {
-    ShowMsg(e.what());
-  }
+  ShowMsg(ExceptionMessage(e));
 }
 
 void ReportUnknownException() {
