@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "frontend/handler_guard.h"
+#include "frontend/latin1_text.h"
 #include "frontend/shwmsg.h"
 #include "frontend/start_scripts.h"
 #include "frontend/window_registry.h"
@@ -96,7 +97,7 @@ void TFmain::FormCreate() {
     FGrabber->FOnGetLog = [this](std::string& Text) { GetLog(Text); };
     FClosed = false;
     version_ = FGrabber->FVersion;
-    const QString title = QLatin1String("Quibrel ") + QString::fromLatin1(version_.c_str());
+    const QString title = QLatin1String("Quibrel ") + ToQString(version_);
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
   } catch (const std::exception& e) {

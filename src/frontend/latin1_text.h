@@ -8,10 +8,11 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace quibrel {
 
-inline QString ToQString(const std::string& text) {
+inline QString ToQString(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 

@@ -2,8 +2,8 @@
 // progress bars with their percent labels and the application title, the log read-back and the
 // three status-bar panels.
 //
-// Texts from the engine are ISO-8859-1 bytes and go to Qt through fromLatin1, and back through
-// toLatin1, so every byte survives the round trip through the log view.
+// Texts from the engine are ISO-8859-1 bytes and cross to Qt and back through latin1_text.h, so
+// every byte survives the round trip through the log view.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,15 +17,12 @@
 #include <algorithm>
 
 #include "frontend/UMain.h"
+#include "frontend/latin1_text.h"
 #include "frontend/shwmsg.h"
 
 namespace quibrel {
 
 namespace {
-
-QString FromEngine(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Puts the bar at `position`, held inside its range as a progress bar holds its position.
 void PlaceBar(QProgressBar* bar, int64_t position) {
@@ -44,7 +41,7 @@ void TFmain::AppendLogLine(const std::string& text) {
   QTextCursor cursor(log->document());
   cursor.movePosition(QTextCursor::End);
   if (logLines_ > 0) cursor.insertBlock();
-  cursor.insertText(FromEngine(text));
+  cursor.insertText(ToQString(text));
   ++logLines_;
   QScrollBar* scroll = log->verticalScrollBar();
   scroll->setValue(scroll->maximum());
@@ -64,7 +61,7 @@ void TFmain::Logger(const std::string& Text, TLogLevel Level) {
 }
 
 void TFmain::Status(const std::string& Text) {
-  LStatus->setText(FromEngine(Text));
+  LStatus->setText(ToQString(Text));
   LStatus->adjustSize();
 }
 
@@ -73,7 +70,7 @@ void TFmain::GetLog(std::string& Text) {
   const QTextDocument* document = log->document();
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
     if (block != document->begin()) Text += '\n';
-    Text += block.text().toLatin1().toStdString();
+    Text += ToLatin1(block.text());
   }
 }
 
@@ -81,7 +78,7 @@ void TFmain::DLSpeed(const std::string& Speed, const std::string& Remaining,
                      const std::string& Downloaded) {
   const std::string* texts[3] = {&Speed, &Downloaded, &Remaining};
   for (int i = 0; i < 3; ++i) {
-    if (!texts[i]->empty()) statbarPanels[i]->setText(FromEngine(*texts[i]));
+    if (!texts[i]->empty()) statbarPanels[i]->setText(ToQString(*texts[i]));
   }
 }
 
@@ -114,7 +111,7 @@ void TFmain::Progress(TProgressKind Kind, int32_t Value, int32_t Bar) {
   }
   if (Bar == 1) {
     QGuiApplication::setApplicationDisplayName(LTotalPercent->text() + QLatin1String(" Quibrel ") +
-                                               FromEngine(Version()));
+                                               ToQString(Version()));
   }
   // Keeps the window live during a grab: its handlers may run from here.
   QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "frontend/latin1_text.h"
 #include "frontend/qt_platform.h"
 
 namespace quibrel {
@@ -21,7 +22,7 @@ bool forceRealBoxes = false;
 
 // The program's texts are ISO-8859-1 bytes; its line breaks are carriage returns.
 QString DisplayText(const std::string& text) {
-  QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  QString shown = ToQString(text);
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return shown;

@@ -1,6 +1,5 @@
 #include "frontend/uabout.h"
 
-#include <QByteArray>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +13,7 @@
 #include "frontend/UMain.h"
 #include "frontend/click_label.h"
 #include "frontend/handler_guard.h"
+#include "frontend/latin1_text.h"
 #include "frontend/links.h"
 #include "frontend/runutils.h"
 #include "frontend/window_placement.h"
@@ -27,10 +27,6 @@ TFAbout* FAbout = nullptr;
 namespace {
 
 QUIBREL_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
-
-QString Latin1(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Reads and decodes one picture; a missing, unreadable or undecodable file raises.
 void LoadPicture(QLabel* image, const std::string& path) {
@@ -53,7 +49,7 @@ TClickLabel* MakeClickable(QWidget* parent, const char* name, const QRect& place
 // A link label sized to its text, as the design's auto-sized labels are.
 TClickLabel* MakeLink(QWidget* parent, const char* name, QPoint at, std::string_view text) {
   TClickLabel* link = MakeClickable(parent, name, QRect(at, QSize()));
-  link->setText(Latin1(text));
+  link->setText(ToQString(text));
   StyleAsLink(link);
   link->adjustSize();
   return link;
@@ -78,7 +74,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   Label4 = MakeLink(this, "Label4", QPoint(16, 140), "Written by Pellowin (click to email)");
 
   Label6 = MakeClickable(this, "Label6", QRect(16, 162, 250, 34));
-  Label6->setText(QStringLiteral("Check ") + Latin1(links::kUpdatePage) +
+  Label6->setText(QStringLiteral("Check ") + ToQString(links::kUpdatePage) +
                   QStringLiteral(" for updates"));
   Label6->setWordWrap(true);
   Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -128,8 +124,8 @@ void TFAbout::FormShow() {
   // Without an engine (it could not be created) the labels show no version.
   const TQBLGrabber* engine = Fmain != nullptr ? Fmain->FGrabber.get() : nullptr;
   Label5->setText(QStringLiteral("Quibrel Version ") +
-                  Latin1(engine != nullptr ? engine->FVersion : std::string()));
-  Label7->setText(Latin1(engine != nullptr ? engine->FReleaseDate : std::string()));
+                  ToQString(engine != nullptr ? engine->FVersion : std::string()));
+  Label7->setText(ToQString(engine != nullptr ? engine->FReleaseDate : std::string()));
 }
 
 void TFAbout::Image1Click() {

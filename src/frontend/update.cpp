@@ -8,10 +8,10 @@
 #include <QString>
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "frontend/UMain.h"
 #include "frontend/handler_guard.h"
+#include "frontend/latin1_text.h"
 #include "frontend/runutils.h"
 #include "frontend/shwmsg.h"
 #include "frontend/update_records.h"
@@ -25,15 +25,6 @@
 namespace quibrel {
 
 namespace {
-
-// The server list and the version record are 8-bit texts; Latin-1 maps every byte both ways.
-QString Latin1(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string Bytes(const QString& text) {
-  return text.toLatin1().toStdString();
-}
 
 template <typename Control>
 Control* Place(Control* control, QWidget* parent, const char* name, int left, int top, int width,
@@ -73,7 +64,7 @@ QLineEdit* MakeLinkEdit(QWidget* parent, const char* name, int left, int top) {
 }
 
 void SetLabelText(QLabel* label, const std::string& text) {
-  label->setText(Latin1(text));
+  label->setText(ToQString(text));
   FitLabel(label);
 }
 
@@ -139,7 +130,7 @@ int TFUpdate::Execute(const std::string& Name, const std::string& Version) {
 }
 
 void TFUpdate::Prepare(const std::string& Name, const std::string& Version) {
-  setWindowTitle(Latin1(Format("Check for updates for %s", {Name})));
+  setWindowTitle(ToQString(Format("Check for updates for %s", {Name})));
   FProgName = Name;
   FCurVersion = Version;
   ReportExceptions([this] { FormShow(); });
@@ -151,7 +142,7 @@ void TFUpdate::FormShow() {
   const std::string S = ReadFileToString(UpdateServersPath());
   CServer->clear();
   // Each entry ends with ";"; one further character after the last is ignored.
-  SplitServerList(S, [this](const std::string& entry) { CServer->addItem(Latin1(entry)); });
+  SplitServerList(S, [this](const std::string& entry) { CServer->addItem(ToQString(entry)); });
   CServer->setCurrentIndex(0);
   SetLabelText(LCurVer, Format("Current version %s", {FCurVersion}));
 }
@@ -162,7 +153,7 @@ void TFUpdate::BCheckClick() {
   if (index < 0 || index >= CServer->count()) {
     throw EListError(Format("List index out of bounds (%d)", {index}));
   }
-  const std::string Base = Bytes(CServer->itemText(index));
+  const std::string Base = ToLatin1(CServer->itemText(index));
 
   const std::string R = FHTTP->Get(Base + "/update/" + FProgName + ".txt");
   // Five fields, each ended by ";": 2 the information link, 4 the latest version, 5 the
@@ -171,8 +162,8 @@ void TFUpdate::BCheckClick() {
   std::string field[6];
   SplitVersionRecord(R, [&](int k, const std::string& text) {
     field[k] = text;
-    if (k == 2) EInfo->setText(Latin1(field[2]));
-    if (k == 3 || k == 5) EDown->setText(Latin1(field[k]));
+    if (k == 2) EInfo->setText(ToQString(field[2]));
+    if (k == 3 || k == 5) EDown->setText(ToQString(field[k]));
   });
 
   ShowMsg(field[4] != FCurVersion ? "Update available!" : "No updates available");
@@ -188,7 +179,7 @@ void TFUpdate::BCopyInfoClick() {
 }
 
 void TFUpdate::BOpenInfoClick() {
-  OpenURL(Bytes(EInfo->text()));
+  OpenURL(ToLatin1(EInfo->text()));
 }
 
 void TFUpdate::BCopyDownClick() {
@@ -197,7 +188,7 @@ void TFUpdate::BCopyDownClick() {
 }
 
 void TFUpdate::BOpenDownClick() {
-  OpenURL(Bytes(EDown->text()));
+  OpenURL(ToLatin1(EDown->text()));
 }
 
 void CheckForUpdates(const std::string& Name, TIdHTTP* HTTP, const std::string& Version) {
