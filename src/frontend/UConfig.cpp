@@ -84,13 +84,9 @@ void TFConfig::FormShow() {
 
 void TFConfig::showEvent(QShowEvent* event) {
   // A window the window system merely restores (from minimised) is not being shown anew.
-  if (!event->spontaneous()) CentreOnMainWindow();
+  if (!event->spontaneous()) CentreOver(this, Fmain);
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
-}
-
-void TFConfig::CentreOnMainWindow() {
-  CentreOver(this, Fmain);
 }
 
 void TFConfig::Reported(const char* failureText, const std::function<void(TQBLGrabber&)>& body) {

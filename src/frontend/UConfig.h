@@ -166,7 +166,6 @@ class TFConfig : public QDialog {
   QWidget* BuildConnectionPage();
   QWidget* BuildChannelsPage();
   void ConnectHandlers();
-  void CentreOnMainWindow();
 
   // The two halves of FormShow.
   void FillChannelBoxes();

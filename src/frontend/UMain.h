@@ -110,7 +110,6 @@ class TFmain : public QMainWindow {
   void ConnectHandlers();
   // Keeps the outer size at 478 by 479 once the window manager's frame is known.
   void FitOuterSize();
-  void CentreOnScreen();
   // The engine's version, also while the engine is being freed.
   std::string Version() const;
   // The menu items that are enabled while no grab runs.

@@ -7,14 +7,12 @@
 #include <QAction>
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -23,6 +21,7 @@
 #include <algorithm>
 
 #include "frontend/UMain.h"
+#include "frontend/window_placement.h"
 
 namespace quibrel {
 
@@ -166,15 +165,6 @@ void TFmain::FitOuterSize() {
   if (inner != size()) setFixedSize(inner);
 }
 
-void TFmain::CentreOnScreen() {
-  const QScreen* screen = this->screen();
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  move(area.left() + (area.width() - kOuterWidth) / 2,
-       area.top() + (area.height() - kOuterHeight) / 2);
-}
-
 void TFmain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!watchingWindow_ && windowHandle() != nullptr) {
@@ -186,7 +176,7 @@ void TFmain::showEvent(QShowEvent* event) {
   FitOuterSize();
   if (!centred_) {
     centred_ = true;
-    CentreOnScreen();
+    CentreOnScreen(this, QSize(kOuterWidth, kOuterHeight));
   }
 }
 
@@ -200,7 +190,7 @@ bool TFmain::eventFilter(QObject* watched, QEvent* event) {
     const QSize before = size();
     FitOuterSize();
     // Centred again with the frame now counted, unless the frame is still unknown.
-    if (size() != before) CentreOnScreen();
+    if (size() != before) CentreOnScreen(this, QSize(kOuterWidth, kOuterHeight));
   }
   return QMainWindow::eventFilter(watched, event);
 }
