@@ -15,48 +15,32 @@
 
 #include "engine/UQBL.h"
 #include "frontend/UConfig.h"
+#include "frontend/control_places.h"
 
 namespace quibrel {
 
 namespace {
 
-QLabel* Label(QWidget* page, const char* name, const char* text, int left, int top) {
-  auto* label = new QLabel(QString::fromLatin1(text), page);
-  label->setObjectName(QLatin1String(name));
-  label->move(left, top);
-  label->adjustSize();
-  return label;
-}
-
 QCheckBox* Check(QWidget* page, const char* name, const char* caption, int left, int top,
                  int width) {
-  auto* box = new QCheckBox(QString::fromLatin1(caption), page);
-  box->setObjectName(QLatin1String(name));
-  box->setGeometry(left, top, width, 20);
-  return box;
+  return Placed(new QCheckBox(QString::fromLatin1(caption), page), name, {left, top, width, 20});
 }
 
 QLineEdit* Edit(QWidget* page, const char* name, int left, int top, int width,
                 const char* text = "") {
-  auto* edit = new QLineEdit(QString::fromLatin1(text), page);
-  edit->setObjectName(QLatin1String(name));
-  edit->setGeometry(left, top, width, 22);
-  return edit;
+  return Placed(new QLineEdit(QString::fromLatin1(text), page), name, {left, top, width, 22});
 }
 
 QPushButton* Button(QWidget* page, const char* name, const char* caption, int left, int top,
                     int width, const char* hint = nullptr) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), page);
-  button->setObjectName(QLatin1String(name));
-  button->setGeometry(left, top, width, 25);
+  auto* button =
+      Placed(new QPushButton(QString::fromLatin1(caption), page), name, {left, top, width, 25});
   if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
   return button;
 }
 
 QListWidget* List(QWidget* page, const char* name, int left, int top, int width, int height) {
-  auto* list = new QListWidget(page);
-  list->setObjectName(QLatin1String(name));
-  list->setGeometry(left, top, width, height);
+  auto* list = Placed(new QListWidget(page), name, {left, top, width, height});
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   return list;
 }
@@ -74,14 +58,10 @@ void TFConfig::BuildControls() {
   setWindowTitle(QStringLiteral("Configure"));
   setFixedSize(kWidth, kHeight);
 
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setGeometry(0, 0, kWidth, 508);
+  PageControl1 = Placed(new QTabWidget(this), "PageControl1", {0, 0, kWidth, 508});
 
   QWidget* settings = Page("TabSettings");
-  PageControl2 = new QTabWidget(settings);
-  PageControl2->setObjectName(QStringLiteral("PageControl2"));
-  PageControl2->setGeometry(4, 4, kWidth - 14, 468);
+  PageControl2 = Placed(new QTabWidget(settings), "PageControl2", {4, 4, kWidth - 14, 468});
   PageControl2->addTab(BuildOutputPage(), QStringLiteral("Output Options"));
   PageControl2->addTab(BuildLoggingPage(), QStringLiteral("Logging"));
   PageControl2->addTab(BuildConnectionPage(), QStringLiteral("Connection Options"));
@@ -129,9 +109,9 @@ QWidget* TFConfig::BuildOutputPage() {
   }
 
   constexpr int kRight = 372;
-  Label(page, "LabelActor", "Actor Format:", kRight, 14);
+  AutoSizeLabel(page, "LabelActor", QStringLiteral("Actor Format:"), {kRight, 14});
   EActor = Edit(page, "EActor", kRight, 32, 180);
-  Label(page, "LabelSortBy", "Sort By:", kRight, 70);
+  AutoSizeLabel(page, "LabelSortBy", QStringLiteral("Sort By:"), {kRight, 70});
   ComOrd = List(page, "ComOrd", kRight, 88, 140, 62);  // three rows
   OrUp = Button(page, "OrUp", "^", kRight + 148, 88, 28, "Move Item(s) Up");
   OrDn = Button(page, "OrDn", "v", kRight + 148, 123, 28, "Move Item(s) Down");
@@ -150,10 +130,10 @@ QWidget* TFConfig::BuildLoggingPage() {
   flagBindings_.push_back({CEMail, &TQBLGrabber::FEMailLog});
   CEMailXML = Check(page, "CEMailXML", "Attach XML", 120, 56, 120);
   flagBindings_.push_back({CEMailXML, &TQBLGrabber::FEMailXML});
-  Label(page, "LabelSMTP", "SMTP Server:", 12, 96);
+  AutoSizeLabel(page, "LabelSMTP", QStringLiteral("SMTP Server:"), {12, 96});
   ESMTP = Edit(page, "ESMTP", 120, 92, 260);
   textBindings_.push_back({ESMTP, [](TQBLGrabber& g) -> std::string& { return g.FSMTPServer; }});
-  Label(page, "LabelAddress", "EMail Address:", 12, 128);
+  AutoSizeLabel(page, "LabelAddress", QStringLiteral("EMail Address:"), {12, 128});
   EAddress = Edit(page, "EAddress", 120, 124, 260);
   textBindings_.push_back(
       {EAddress, [](TQBLGrabber& g) -> std::string& { return g.FEMailAddress; }});
@@ -167,23 +147,23 @@ QWidget* TFConfig::BuildLoggingPage() {
 QWidget* TFConfig::BuildConnectionPage() {
   QWidget* page = Page("TabConnectionOptions");
   constexpr int kEdit = 140;
-  Label(page, "LabelRetries", "Maximum retries:", 12, 18);
+  AutoSizeLabel(page, "LabelRetries", QStringLiteral("Maximum retries:"), {12, 18});
   ERetries = Edit(page, "ERetries", kEdit, 14, 60, "3");
-  Label(page, "LabelRetDelay", "Retry Delay (ms):", 12, 50);
+  AutoSizeLabel(page, "LabelRetDelay", QStringLiteral("Retry Delay (ms):"), {12, 50});
   ERetDelay = Edit(page, "ERetDelay", kEdit, 46, 60, "1000");
-  Label(page, "LabelProxServer", "Proxy Server:", 12, 98);
+  AutoSizeLabel(page, "LabelProxServer", QStringLiteral("Proxy Server:"), {12, 98});
   EProxServer = Edit(page, "EProxServer", kEdit, 94, 260);
   textBindings_.push_back({EProxServer, [](TQBLGrabber& g) -> std::string& {
                              return g.FHTTP->ProxyParams.ProxyServer;
                            }});
-  Label(page, "LabelProxPort", "Proxy Port:", 12, 130);
+  AutoSizeLabel(page, "LabelProxPort", QStringLiteral("Proxy Port:"), {12, 130});
   EProxPort = Edit(page, "EProxPort", kEdit, 126, 60);
-  Label(page, "LabelProxUser", "Proxy Username:", 12, 162);
+  AutoSizeLabel(page, "LabelProxUser", QStringLiteral("Proxy Username:"), {12, 162});
   EProxUser = Edit(page, "EProxUser", kEdit, 158, 200);
   textBindings_.push_back({EProxUser, [](TQBLGrabber& g) -> std::string& {
                              return g.FHTTP->ProxyParams.ProxyUsername;
                            }});
-  Label(page, "LabelProxPass", "Proxy Password:", 12, 194);
+  AutoSizeLabel(page, "LabelProxPass", QStringLiteral("Proxy Password:"), {12, 194});
   EProxPass = Edit(page, "EProxPass", kEdit, 190, 200);
   EProxPass->setEchoMode(QLineEdit::Password);
   textBindings_.push_back({EProxPass, [](TQBLGrabber& g) -> std::string& {
@@ -196,16 +176,18 @@ QWidget* TFConfig::BuildChannelsPage() {
   QWidget* page = Page("TabChannels");
   Button4 = Button(page, "Button4", "Regenerate Channels", 8, 6, 160);
   Button4->setProperty("Tag", 0);
-  Label2 = Label(page, "Label2", "Replace colons with:", 184, 11);
+  Label2 = AutoSizeLabel(page, "Label2", QStringLiteral("Replace colons with:"), {184, 11});
   EColons = Edit(page, "EColons", 184 + Label2->width() + 8, 7, 30, ":");
 
   constexpr int kListTop = 56;
   constexpr int kListWidth = 233;
   constexpr int kListHeight = 409;
   constexpr int kRightList = 339;
-  Label25 = Label(page, "Label25", "Available Channels:", 8, kListTop - 18);
+  Label25 =
+      AutoSizeLabel(page, "Label25", QStringLiteral("Available Channels:"), {8, kListTop - 18});
   AllChans = List(page, "AllChans", 8, kListTop, kListWidth, kListHeight);
-  Label26 = Label(page, "Label26", "Selected Channels", kRightList, kListTop - 18);
+  Label26 = AutoSizeLabel(page, "Label26", QStringLiteral("Selected Channels"),
+                          {kRightList, kListTop - 18});
   SelChans = List(page, "SelChans", kRightList, kListTop, kListWidth, kListHeight);
 
   // The four buttons stand in the gap between the lists.

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "frontend/UMain.h"
+#include "frontend/control_places.h"
 #include "frontend/window_placement.h"
 
 namespace quibrel {
@@ -49,18 +50,8 @@ QFont SmallPrint(QFont font) {
   return font;
 }
 
-QLabel* AutoSizeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  label->move(left, top);
-  label->adjustSize();
-  return label;
-}
-
 QProgressBar* SmoothBar(QWidget* parent, const char* name, int top) {
-  auto* bar = new QProgressBar(parent);
-  bar->setObjectName(QLatin1String(name));
-  bar->setGeometry(0, top, 393, 17);
+  auto* bar = Placed(new QProgressBar(parent), name, {0, top, 393, 17});
   bar->setTextVisible(false);  // the percent label beside it says it
   bar->setRange(0, 100);
   bar->setValue(0);
@@ -87,28 +78,24 @@ void TFmain::BuildControls() {
   client->setObjectName(QStringLiteral("client"));
   setCentralWidget(client);
 
-  LStatus = AutoSizeLabel(client, "LStatus", QString(), 0, 0);
+  LStatus = AutoSizeLabel(client, "LStatus", QString(), {0, 0});
   pb = SmoothBar(client, "pb", 16);
-  LTotalPercent = AutoSizeLabel(client, "LTotalPercent", QString(), 400, 16);
+  LTotalPercent = AutoSizeLabel(client, "LTotalPercent", QString(), {400, 16});
   pb2 = SmoothBar(client, "pb2", 40);
-  LFilePercent = AutoSizeLabel(client, "LFilePercent", QString(), 400, 40);
-  Label3 = AutoSizeLabel(client, "Label3", QStringLiteral("Log:"), 96, 56);
+  LFilePercent = AutoSizeLabel(client, "LFilePercent", QString(), {400, 40});
+  Label3 = AutoSizeLabel(client, "Label3", QStringLiteral("Log:"), {96, 56});
 
-  log = new QPlainTextEdit(client);
-  log->setObjectName(QStringLiteral("log"));
-  log->setGeometry(96, 80, 377, 289);
+  log = Placed(new QPlainTextEdit(client), "log", {96, 80, 377, 289});
   log->setReadOnly(true);
   log->setLineWrapMode(QPlainTextEdit::NoWrap);
   log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-  BGrab = new QPushButton(QStringLiteral("Grab Listings"), client);
-  BGrab->setObjectName(QStringLiteral("BGrab"));
-  BGrab->setGeometry(0, 80, 89, 25);
+  BGrab =
+      Placed(new QPushButton(QStringLiteral("Grab Listings"), client), "BGrab", {0, 80, 89, 25});
 
-  Label1 = new QLabel(QString::fromLatin1(kNoticeText), client);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(0, 380, 465, 52);
+  Label1 =
+      Placed(new QLabel(QString::fromLatin1(kNoticeText), client), "Label1", {0, 380, 465, 52});
   Label1->setWordWrap(true);
   Label1->setFont(SmallPrint(Label1->font()));
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -12,6 +12,7 @@
 
 #include "frontend/UMain.h"
 #include "frontend/click_label.h"
+#include "frontend/control_places.h"
 #include "frontend/handler_guard.h"
 #include "frontend/latin1_text.h"
 #include "frontend/links.h"
@@ -40,10 +41,7 @@ void LoadPicture(QLabel* image, const std::string& path) {
 }
 
 TClickLabel* MakeClickable(QWidget* parent, const char* name, const QRect& place) {
-  auto* control = new TClickLabel(parent);
-  control->setObjectName(QLatin1String(name));
-  control->setGeometry(place);
-  return control;
+  return Placed(new TClickLabel(parent), name, place);
 }
 
 // A link label sized to its text, as the design's auto-sized labels are.
@@ -64,12 +62,9 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
 
   Image1 = MakeClickable(this, "Image1", QRect(64, 8, 300, 80));
 
-  Label5 = new QLabel(QStringLiteral("Quibrel Version "), this);
-  Label5->setObjectName(QStringLiteral("Label5"));
-  Label5->setGeometry(16, 100, 260, 16);
-  Label7 = new QLabel(this);
-  Label7->setObjectName(QStringLiteral("Label7"));
-  Label7->setGeometry(16, 118, 260, 16);
+  Label5 =
+      Placed(new QLabel(QStringLiteral("Quibrel Version "), this), "Label5", {16, 100, 260, 16});
+  Label7 = Placed(new QLabel(this), "Label7", {16, 118, 260, 16});
 
   Label4 = MakeLink(this, "Label4", QPoint(16, 140), "Written by Pellowin (click to email)");
 
@@ -83,17 +78,14 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   Image3 = MakeClickable(this, "Image3", QRect(285, 96, 128, 128));
   Image4 = MakeClickable(this, "Image4", QRect(16, 200, 120, 40));
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Credits"), this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(8, 250, 413, 108);
+  GroupBox1 =
+      Placed(new QGroupBox(QStringLiteral("Credits"), this), "GroupBox1", {8, 250, 413, 108});
   Image2 = MakeClickable(GroupBox1, "Image2", QRect(12, 28, 120, 40));
   Label2 = MakeLink(GroupBox1, "Label2", QPoint(148, 26), links::kToolkitCredit);
   Label3 = MakeLink(GroupBox1, "Label3", QPoint(148, 50), links::kPngLibraryCredit);
   Label1 = MakeLink(GroupBox1, "Label1", QPoint(148, 74), links::kLogoToolCredit);
 
-  Button1 = new QPushButton(QStringLiteral("OK"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(177, 368, 75, 25);
+  Button1 = Placed(new QPushButton(QStringLiteral("OK"), this), "Button1", {177, 368, 75, 25});
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 

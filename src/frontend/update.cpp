@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/UMain.h"
+#include "frontend/control_places.h"
 #include "frontend/handler_guard.h"
 #include "frontend/latin1_text.h"
 #include "frontend/runutils.h"
@@ -26,15 +27,6 @@ namespace quibrel {
 
 namespace {
 
-template <typename Control>
-Control* Place(Control* control, QWidget* parent, const char* name, int left, int top, int width,
-               int height) {
-  control->setParent(parent);
-  control->setObjectName(QLatin1String(name));
-  control->setGeometry(left, top, width, height);
-  return control;
-}
-
 // Labels size themselves to their text, never smaller than their place, and keep their corner.
 void FitLabel(QLabel* label) {
   const QSize hint = label->sizeHint();
@@ -43,19 +35,19 @@ void FitLabel(QLabel* label) {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width,
                   int height) {
-  QLabel* label = Place(new QLabel(QLatin1String(text)), parent, name, left, top, width, height);
+  QLabel* label = Placed(new QLabel(QLatin1String(text), parent), name, {left, top, width, height});
   FitLabel(label);
   return label;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int top,
                         int width, int height) {
-  return Place(new QPushButton(QLatin1String(text)), parent, name, left, top, width, height);
+  return Placed(new QPushButton(QLatin1String(text), parent), name, {left, top, width, height});
 }
 
 // A read-only edit drawn in the colour of a button face.
 QLineEdit* MakeLinkEdit(QWidget* parent, const char* name, int left, int top) {
-  QLineEdit* edit = Place(new QLineEdit, parent, name, left, top, 273, 24);
+  QLineEdit* edit = Placed(new QLineEdit(parent), name, {left, top, 273, 24});
   edit->setReadOnly(true);
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Button));
@@ -99,7 +91,7 @@ TFUpdate::TFUpdate(QWidget* parent) : QDialog(parent) {
   LCurVer = MakeLabel(this, "LCurVer", "Current version:", 16, 8, 97, 16);
   LLatVer = MakeLabel(this, "LLatVer", "Latest Version:", 176, 8, 87, 16);
   Label3 = MakeLabel(this, "Label3", "Update Server:", 16, 24, 88, 16);
-  CServer = Place(new QComboBox, this, "CServer", 16, 40, 289, 24);
+  CServer = Placed(new QComboBox(this), "CServer", {16, 40, 289, 24});
   CServer->setEditable(true);
   CServer->setInsertPolicy(QComboBox::NoInsert);
   BCheck = MakeButton(this, "BCheck", "Check for Updates", 16, 64, 121, 25);
