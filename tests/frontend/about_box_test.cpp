@@ -16,16 +16,15 @@
 #include <vector>
 
 #include "common/temp_dir.h"
-#include "frontend/UMain.h"
 #include "frontend/click_label.h"
 #include "frontend/links.h"
+#include "frontend/program_dir_fixture.h"
 #include "frontend/runutils.h"
-#include "frontend/shwmsg.h"
-#include "platform/program_path.h"
 
 namespace quibrel {
 namespace {
 
+using testing::ProgramDirTest;
 using testing::ScopedCurrentDir;
 using testing::TempDir;
 
@@ -47,20 +46,17 @@ void Click(QWidget* widget) {
 }
 
 // The program's directory with its pictures (all, or all but one), the main window with the real
-// engine in it, started from another directory; links and boxes are recorded.
-class AboutBoxTest : public ::testing::Test {
+// engine in it, started from another directory; links are recorded.
+class AboutBoxTest : public ProgramDirTest {
  protected:
   void StartProgram(const std::string& missingPicture = "") {
-    std::filesystem::create_directory(programDir_.File("pics"));
+    std::filesystem::create_directory(dir.File("pics"));
     for (const char* name : {"qv_logo.png", "built_w_indy.png", "x 128.png", "paypal.png"}) {
       if (name == missingPicture) continue;
       std::filesystem::copy_file(std::string(QUIBREL_SOURCE_DIR) + "/pics/" + name,
-                                 programDir_.File("pics/") + name);
+                                 dir.File("pics/") + name);
     }
-    SetProgramPath(programDir_.File("quibrel"));
-    main_ = std::make_unique<TFmain>();
-    Fmain = main_.get();
-    ASSERT_NE(main_->FGrabber, nullptr);
+    ASSERT_NE(CreateMainWindow().FGrabber, nullptr);
     box_ = std::make_unique<TFAbout>();
   }
   void SetUp() override {
@@ -68,19 +64,12 @@ class AboutBoxTest : public ::testing::Test {
   }
   void TearDown() override {
     box_.reset();
-    main_.reset();
-    Fmain = nullptr;
     SetOpenURLRecorderForTesting(nullptr);
-    SetProgramPath(previousProgramPath_);
   }
 
-  std::string previousProgramPath_ = ProgramPath();
   TempDir otherDir_;
   ScopedCurrentDir startedFrom_{otherDir_.Path()};
-  TempDir programDir_;
-  MessageBoxRecorder boxes_;
   std::vector<std::string> opened_;
-  std::unique_ptr<TFmain> main_;
   std::unique_ptr<TFAbout> box_;
 };
 
@@ -94,26 +83,26 @@ TEST_F(AboutBoxTest, ShowsTheEngineTextsAtEachShowing) {
   EXPECT_EQ(box_->focusWidget(), box_->Button1);
   box_->hide();
 
-  main_->FGrabber->FVersion = "2.18";
-  main_->FGrabber->FReleaseDate = "Released on 01/01/2006";
+  window->FGrabber->FVersion = "2.18";
+  window->FGrabber->FReleaseDate = "Released on 01/01/2006";
   box_->show();
   EXPECT_EQ(box_->Label5->text(), QStringLiteral("Quibrel Version 2.18"));
   EXPECT_EQ(box_->Label7->text(), QStringLiteral("Released on 01/01/2006"));
-  EXPECT_TRUE(boxes_.Shown().empty());
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(AboutBoxTest, IsCentredOnTheMainWindow) {
   StartProgram();
-  main_->show();
+  window->show();
   box_->show();
-  const QPoint offset = box_->frameGeometry().center() - main_->frameGeometry().center();
+  const QPoint offset = box_->frameGeometry().center() - window->frameGeometry().center();
   EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
 // Pictures come from the program's directory although the program was started elsewhere.
 TEST_F(AboutBoxTest, LoadsEveryPictureFromTheProgramDirectory) {
   StartProgram();
-  EXPECT_TRUE(boxes_.Shown().empty());
+  EXPECT_TRUE(boxes.Shown().empty());
   for (TClickLabel* image : {box_->Image1, box_->Image2, box_->Image3, box_->Image4}) {
     EXPECT_FALSE(image->pixmap().isNull()) << image->objectName().toStdString();
   }
@@ -123,9 +112,9 @@ TEST_F(AboutBoxTest, LoadsEveryPictureFromTheProgramDirectory) {
 
 TEST_F(AboutBoxTest, MissingPictureIsReportedAndTheBoxStillWorks) {
   StartProgram("x 128.png");
-  ASSERT_EQ(boxes_.Shown().size(), 1u);
-  EXPECT_NE(boxes_.Shown()[0].text.find("pics/x 128.png"), std::string::npos)
-      << boxes_.Shown()[0].text;
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("pics/x 128.png"), std::string::npos)
+      << boxes.Shown()[0].text;
   EXPECT_FALSE(box_->Image1->pixmap().isNull());
   EXPECT_FALSE(box_->Image2->pixmap().isNull());
   EXPECT_TRUE(box_->Image3->pixmap().isNull());

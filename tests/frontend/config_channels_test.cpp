@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config_window_fixture.h"
+#include "frontend/config_window_fixture.h"
 
 namespace quibrel {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/sample_service.h"
-#include "config_window_fixture.h"
+#include "frontend/config_window_fixture.h"
 
 namespace quibrel {
 namespace {

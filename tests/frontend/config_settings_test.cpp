@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "config_window_fixture.h"
+#include "frontend/config_window_fixture.h"
 #include "frontend/save_dialog.h"
 
 namespace quibrel {

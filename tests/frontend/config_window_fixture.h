@@ -1,59 +1,34 @@
 // ConfigWindowTest: the real configuration window over the real main window and its engine, in
-// a program directory of the test's own.
+// a program directory of the test's own (see program_dir_fixture.h).
 //
 // The test writes the program's files (channels.txt, userchannels.txt, QUIBREL.ini) into dir
-// first, then calls Create(): the main window creates the engine, which reads them. Every message
-// box is answered through a MessageBoxRecorder. FreeEngine() frees the engine as the main
-// window's close does, so its saved files can be read back. The windows are destroyed before the
-// directory, and the program path, the current directory and the application title are restored.
+// first, then calls Create(): the main window creates the engine, which reads them. FreeEngine()
+// frees the engine as the main window's close does, so its saved files can be read back. The
+// configuration window is destroyed before the main window.
 #pragma once
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QString>
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
 #include "engine/UQBL.h"
 #include "frontend/UConfig.h"
-#include "frontend/UMain.h"
-#include "frontend/shwmsg.h"
-#include "platform/program_path.h"
+#include "frontend/program_dir_fixture.h"
 
 namespace quibrel::testing {
 
-constexpr const char* kChannelsHeader = "#Radiotimes channel id - channel name\n";
-
-class ConfigWindowTest : public ::testing::Test {
+class ConfigWindowTest : public ProgramDirTest {
  protected:
-  ConfigWindowTest()
-      : previousPath_(ProgramPath()),
-        previousTitle_(QGuiApplication::applicationDisplayName()),
-        keepDir_(dir.Path()) {
-    SetProgramPath(dir.File("quibrel"));
-  }
-  ~ConfigWindowTest() override {
-    config.reset();
-    FConfig = nullptr;
-    window.reset();
-    Fmain = nullptr;
-    SetProgramPath(previousPath_);
-    QGuiApplication::setApplicationDisplayName(previousTitle_);
-  }
-
   // The main window with its engine, and the configuration window (not shown yet).
   void Create() {
-    window = std::make_unique<TFmain>();
-    Fmain = window.get();
+    CreateMainWindow();
     config = std::make_unique<TFConfig>();
     FConfig = config.get();
   }
@@ -103,26 +78,7 @@ class ConfigWindowTest : public ::testing::Test {
     return numbers;
   }
 
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const ShownMsg& shown : boxes.Shown()) texts.push_back(shown.text);
-    return texts;
-  }
-  std::string LogText() const {
-    std::string text;
-    window->GetLog(text);
-    return text;
-  }
-
-  TempDir dir;
-  MessageBoxRecorder boxes;
-  std::unique_ptr<TFmain> window;
   std::unique_ptr<TFConfig> config;
-
- private:
-  std::string previousPath_;
-  QString previousTitle_;
-  ScopedCurrentDir keepDir_;
 };
 
 }  // namespace quibrel::testing

@@ -1,62 +1,24 @@
 // MainWindowTest: the real main window with the real engine in a program directory of the
-// test's own.
+// test's own (see program_dir_fixture.h), with the run mode of the test's choosing.
 //
-// The fixture makes a fresh temporary directory the program's directory (the engine makes it
-// the current directory), answers every message box through a MessageBoxRecorder, and restores
-// the program path, the run-mode flags, the window hooks and the application title afterwards.
-// Grabs use placeholder channels (negative numbers), which need no network. The window is
-// destroyed before the directory goes.
+// Grabs use placeholder channels (negative numbers), which need no network. Closed() signals
+// are counted.
 #pragma once
 
-#include <QGuiApplication>
-#include <QString>
-
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
-#include "frontend/UMain.h"
-#include "frontend/shwmsg.h"
-#include "frontend/window_registry.h"
-#include "platform/program_path.h"
-
-namespace quibrel {
-
-inline void PrintTo(const ShownMsg& shown, std::ostream* out) {
-  *out << (shown.kind == MsgKind::kOkCancel ? "question " : "box ")
-       << ::testing::PrintToString(shown.text);
-}
-
-}  // namespace quibrel
+#include "frontend/program_dir_fixture.h"
 
 namespace quibrel::testing {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ProgramDirTest {
  protected:
-  MainWindowTest()
-      : previousPath_(ProgramPath()),
-        previousTitle_(QGuiApplication::applicationDisplayName()),
-        keepDir_(dir.Path()) {
-    SetProgramPath(dir.File("quibrel"));
-  }
-  ~MainWindowTest() override {
-    window.reset();
-    WindowHooks() = TWindowHooks{};
-    GrabMode = false;
-    SilentMode = false;
-    SetProgramPath(previousPath_);
-    QGuiApplication::setApplicationDisplayName(previousTitle_);
-  }
-
   // channels.txt with the placeholder channels -1 .. -count ("Channel 1" ...), all selected in
   // that order.
   void SelectPlaceholderChannels(int count) {
-    std::string channels = "#Radiotimes channel id - channel name\n";
+    std::string channels = kChannelsHeader;
     std::string selection;
     for (int i = count; i >= 1; --i)
       channels += "-" + std::to_string(i) + " Channel " + std::to_string(i) + "\n";
@@ -68,9 +30,9 @@ class MainWindowTest : public ::testing::Test {
   TFmain& Create(bool grabMode = false, bool silentMode = false) {
     GrabMode = grabMode;
     SilentMode = silentMode;
-    window = std::make_unique<TFmain>();
-    QObject::connect(window.get(), &TFmain::Closed, [this] { ++closedSignals; });
-    return *window;
+    TFmain& created = CreateMainWindow();
+    QObject::connect(&created, &TFmain::Closed, [this] { ++closedSignals; });
+    return created;
   }
 
   // Runs `action` from inside the grab, right after the status line names `channelName`.
@@ -83,11 +45,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // The log view's lines with their time stamps ("hh:mm:ss - ") cut off.
-  std::vector<std::string> LogLines() const {
-    std::string text;
-    window->GetLog(text);
-    return SplitLogText(text);
-  }
+  std::vector<std::string> LogLines() const { return SplitLogText(LogText()); }
 
   static std::vector<std::string> SplitLogText(const std::string& text) {
     std::vector<std::string> lines;
@@ -117,15 +75,7 @@ class MainWindowTest : public ::testing::Test {
     return count;
   }
 
-  TempDir dir;
-  MessageBoxRecorder boxes;
-  std::unique_ptr<TFmain> window;
   int closedSignals = 0;
-
- private:
-  std::string previousPath_;
-  QString previousTitle_;
-  ScopedCurrentDir keepDir_;
 };
 
 }  // namespace quibrel::testing

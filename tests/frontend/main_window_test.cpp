@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileADownloadBlocks) {
   service.WriteFile("xmltv/92.dat", "");
   service.WriteFile("xmltv/105.dat", "");
   service.SetFaults("/xmltv/92.dat silence 1500\n");
-  dir.Write("channels.txt", "#Radiotimes channel id - channel name\n92 BBC One\n105 BBC Two\n");
+  dir.Write("channels.txt", std::string(kChannelsHeader) + "92 BBC One\n105 BBC Two\n");
   dir.Write("userchannels.txt", "92\n105\n");
   dir.Write("QUIBREL.ini",
             "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
