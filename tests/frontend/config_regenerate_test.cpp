@@ -51,7 +51,10 @@ class RegenerationTest : public ConfigWindowTest {
   }
 
   // Clicks "Regenerate Channels"; `during` runs at each 20 ms tick while the regeneration runs.
+  // Each caption step is noted right after the window's timer has made it, so none is missed.
   void Regenerate(const std::function<void()>& during = nullptr) {
+    const QMetaObject::Connection noting =
+        QObject::connect(config->Timer1, &QTimer::timeout, [this] { NoteCaption(); });
     QTimer sampler;
     sampler.setInterval(20);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
@@ -62,6 +65,7 @@ class RegenerationTest : public ConfigWindowTest {
     NoteCaption();
     config->Button4->click();
     sampler.stop();
+    QObject::disconnect(noting);
     NoteCaption();
   }
 
@@ -91,8 +95,10 @@ class RegenerationTest : public ConfigWindowTest {
 TEST_F(RegenerationTest, TheCaptionCyclesOkIsRefusedAndBothBoxesAreRefilled) {
   CreateWith("2\n55\n");
   service.WriteFile("xmltv/channels.dat", "1|Alpha\n2|Bravo: New\n7|Seven\n");
-  // 30 bytes in pieces of 3, 350 ms apart: over three seconds, past four caption steps.
-  service.SetFaults("/xmltv/channels.dat trickle 3 350\n");
+  // The caption cycle is the same at any pace: 100 ms steps in place of the window's 700 ms, and
+  // 30 bytes in pieces of 3, 60 ms apart, go past four steps in well under a second.
+  config->Timer1->setInterval(100);
+  service.SetFaults("/xmltv/channels.dat trickle 3 60\n");
   const bool filmsBefore = Engine().FAddFilm;
   bool acted = false;
   bool visibleAfterClose = false;
@@ -148,6 +154,8 @@ TEST_F(RegenerationTest, TheCaptionCyclesOkIsRefusedAndBothBoxesAreRefilled) {
 
 TEST_F(RegenerationTest, AFailedRegenerationEndsTheCycleAndTheNextOneContinuesIt) {
   CreateWith("2\n");
+  // No step of the timer: only the step each regeneration makes at its start.
+  config->Timer1->setInterval(3600 * 1000);
   service.SetFaults("/xmltv/channels.dat status 404\n");
   Regenerate();
   // The failure is the engine's to log; the window only restores its caption and buttons.
