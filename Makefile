@@ -32,12 +32,12 @@ bench: deps
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-# clang-tidy with the root .clang-tidy over the core layers; any finding fails. Not part of
-# `make test`. It needs only a configured tree for its compile commands: TIDY_DIR names one
-# (configured here when it has none yet).
+# clang-tidy with the root .clang-tidy over every layer, the front end included; any finding
+# fails. Not part of `make test`. It needs only a configured tree for its compile commands:
+# TIDY_DIR names one (configured here, with the front end, when it has none for the front end).
 TIDY_DIR ?= build/tidy
 
 tidy:
-	@test -f $(TIDY_DIR)/compile_commands.json || \
-	  cmake -S . -B $(TIDY_DIR) -DQUIBREL_BUILD_FRONTEND=OFF -DQUIBREL_BUILD_TESTS=OFF > /dev/null
+	@grep -qs '/src/frontend/' $(TIDY_DIR)/compile_commands.json || \
+	  cmake -S . -B $(TIDY_DIR) -DQUIBREL_BUILD_FRONTEND=ON -DQUIBREL_BUILD_TESTS=OFF > /dev/null
 	tools/run-tidy.sh $(TIDY_DIR) $(JOBS)
