@@ -1,4 +1,6 @@
 // ScopedEnv: sets or removes one environment variable for a scope and restores the value it had.
+// The object owns that one change and undoes it in its destructor. Not copyable; the process
+// environment is shared, so one test thread.
 #pragma once
 
 #include <cstdlib>
