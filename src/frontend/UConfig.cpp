@@ -86,7 +86,7 @@ void TFConfig::showEvent(QShowEvent* event) {
   // A window the window system merely restores (from minimised) is not being shown anew.
   if (!event->spontaneous()) CentreOver(this, Fmain);
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) ReportExceptions([this] { FormShow(); });
 }
 
 void TFConfig::Reported(const char* failureText, const std::function<void(TQBLGrabber&)>& body) {
