@@ -54,9 +54,7 @@ void DesktopRunWindows() {
   TWindowHooks& hooks = WindowHooks();
   if (FConfig != nullptr) hooks.ShowConfig = [] { FConfig->exec(); };
   if (FAbout != nullptr) hooks.ShowAbout = [] { FAbout->exec(); };
-  hooks.CheckForUpdates = [](const std::string& Name, TIdHTTP* HTTP, const std::string& Version) {
-    CheckForUpdates(Name, HTTP, Version);
-  };
+  hooks.CheckForUpdates = CheckForUpdates;
 
   RunApplicationLoop(*window);
 
