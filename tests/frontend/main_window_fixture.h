@@ -2,16 +2,49 @@
 // test's own (see program_dir_fixture.h), with the run mode of the test's choosing.
 //
 // Grabs use placeholder channels (negative numbers), which need no network. Closed() signals
-// are counted.
+// are counted. WindowState is the window's state as the tests compare it.
 #pragma once
 
+#include <QAction>
+#include <QPushButton>
+
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "frontend/program_dir_fixture.h"
 
 namespace quibrel::testing {
+
+// What the main window shows of its state: the button's caption, the two menu items a grab
+// disables, the engine's busy flag, a pending exit and the closed flag.
+struct WindowState {
+  std::string button;
+  bool configure = false;
+  bool updates = false;
+  bool grabbing = false;
+  bool exitPending = false;
+  bool closed = false;
+  bool operator==(const WindowState&) const = default;
+};
+
+inline void PrintTo(const WindowState& s, std::ostream* out) {
+  *out << "{" << s.button << ", configure " << s.configure << ", updates " << s.updates
+       << ", grabbing " << s.grabbing << ", exit pending " << s.exitPending << ", closed "
+       << s.closed << "}";
+}
+
+inline WindowState StateOf(const TFmain& w) {
+  return {w.BGrab->text().toStdString(),
+          w.Configure1->isEnabled(),
+          w.CheckforUpdates1->isEnabled(),
+          w.FGrabber != nullptr && w.FGrabber->FGrabbing,
+          w.FCloseAfterGrab,
+          w.FClosed};
+}
+
+inline const WindowState kIdle{"Grab Listings", true, true, false, false, false};
 
 class MainWindowTest : public ProgramDirTest {
  protected:
