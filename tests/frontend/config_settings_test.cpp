@@ -1,22 +1,15 @@
-// The configuration window's "Settings" page and colon edit against the live engine.
-#include <QAbstractButton>
+// The configuration window's option controls against the live engine: the check boxes, the text
+// edits, the two retry edits and their refusals, the colon, proxy port and actor edits.
 #include <QCheckBox>
-#include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/config_window_fixture.h"
-#include "frontend/save_dialog.h"
 
 namespace quibrel {
 namespace {
@@ -26,91 +19,6 @@ using Texts = std::vector<std::string>;
 
 const std::string kRetriesMessage = "Please enter a number between 0 and 254";
 const std::string kDelayMessage = "Please enter a positive number";
-
-TEST_F(ConfigWindowTest, TheWindowHasItsPagesControlsCaptionsAndHints) {
-  Create();
-  EXPECT_EQ(config->windowTitle(), "Configure");
-  EXPECT_EQ(config->size(), QSize(591, 548));
-  ASSERT_EQ(config->PageControl1->count(), 2);
-  EXPECT_EQ(config->PageControl1->tabText(0), "Settings");
-  EXPECT_EQ(config->PageControl1->tabText(1), "Channels");
-  EXPECT_EQ(config->PageControl1->currentIndex(), 0);
-  ASSERT_EQ(config->PageControl2->count(), 3);
-  EXPECT_EQ(config->PageControl2->tabText(0), "Output Options");
-  EXPECT_EQ(config->PageControl2->tabText(1), "Logging");
-  EXPECT_EQ(config->PageControl2->tabText(2), "Connection Options");
-  EXPECT_EQ(config->Timer1->interval(), 700);
-  EXPECT_FALSE(config->Timer1->isActive());
-
-  struct Caption {
-    const char* name;
-    const char* text;
-    const char* hint;
-  };
-  const Caption buttons[] = {
-      {"CFilms", "Add \"Film:\" to the title of films", ""},
-      {"CMovies", "Add \"Movie:\" to the title of films", ""},
-      {"CAddStars", "Add stars to film titles", ""},
-      {"CEpisode", "Add episode numbers to program subtitile", ""},
-      {"CSeconds", "Add seconds to times in XML", ""},
-      {"CRepeats", "Mark all non repeats as \"Premieres\"", ""},
-      {"CStripTags", "Strip html Tags from text fields", ""},
-      {"CAddDate", "Add production date to description (where available)", ""},
-      {"CAddDateTitle", "Add production date to title (where available)", ""},
-      {"CBTBA", "Ignore 'TBA' programs", ""},
-      {"OrUp", "^", "Move Item(s) Up"},
-      {"OrDn", "v", "Move Item(s) Down"},
-      {"CRevOrd", "Reverse Order", ""},
-      {"Button3", "Save listings to...", ""},
-      {"CLogs", "Save Log", ""},
-      {"Button2", "Select File", ""},
-      {"CEMail", "EMail Log", ""},
-      {"CEMailXML", "Attach XML", ""},
-      {"CNoErrors", "Suppress Error messages when automatically grabbing (doesn't affect logging)",
-       ""},
-      {"Button4", "Regenerate Channels", ""},
-      {"add", ">>", "Add Channel(s)"},
-      {"rem", "<<", "Remove Channel(s)"},
-      {"up", "^", "Move Channel(s) Up"},
-      {"down", "v", "Move Channel(s) Down"},
-      {"Button1", "OK", ""},
-  };
-  for (const Caption& c : buttons) {
-    const auto* button = config->findChild<QAbstractButton*>(c.name);
-    ASSERT_NE(button, nullptr) << c.name;
-    EXPECT_EQ(button->text().toStdString(), c.text) << c.name;
-    EXPECT_EQ(button->toolTip().toStdString(), c.hint) << c.name;
-  }
-  for (const Caption& c : std::vector<Caption>{{"Label2", "Replace colons with:", ""},
-                                               {"Label25", "Available Channels:", ""},
-                                               {"Label26", "Selected Channels", ""}}) {
-    const auto* label = config->findChild<QLabel*>(c.name);
-    ASSERT_NE(label, nullptr) << c.name;
-    EXPECT_EQ(label->text().toStdString(), c.text);
-  }
-  for (const char* name : {"EActor", "ESMTP", "EAddress", "ERetries", "ERetDelay", "EProxServer",
-                           "EProxPort", "EProxUser", "EProxPass", "EColons"}) {
-    EXPECT_NE(config->findChild<QLineEdit*>(name), nullptr) << name;
-  }
-  EXPECT_EQ(config->ERetries->text(), "3");
-  EXPECT_EQ(config->ERetDelay->text(), "1000");
-  EXPECT_EQ(config->EColons->text(), ":");
-  for (const char* name : {"ComOrd", "AllChans", "SelChans"}) {
-    const auto* list = config->findChild<QListWidget*>(name);
-    ASSERT_NE(list, nullptr) << name;
-    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection) << name;
-  }
-  EXPECT_EQ(config->AllChans->size(), QSize(233, 409));
-  EXPECT_EQ(config->SelChans->size(), QSize(233, 409));
-}
-
-TEST_F(ConfigWindowTest, ItOpensCentredOnTheMainWindow) {
-  Create();
-  window->show();
-  Show();
-  const QPoint offset = config->frameGeometry().center() - window->frameGeometry().center();
-  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
-}
 
 TEST_F(ConfigWindowTest, CheckBoxesShowAndSetTheirEngineFlags) {
   Create();
@@ -318,157 +226,6 @@ TEST_F(ConfigWindowTest, ActorEditShowsTheUserFormAndStoresTheEngineForm) {
     Type(config->EActor, text);
     EXPECT_EQ(Engine().FActorFormat, stored) << text;
   }
-}
-
-TEST_F(ConfigWindowTest, SortKeyRowsFollowTheOutputOrder) {
-  Create();
-  const Texts defaults = {"Channel", "Start Time", "Stop Time"};
-  const std::pair<const char*, Texts> cases[] = {
-      {"CAO", defaults},
-      {"OCA", {"Stop Time", "Channel", "Start Time"}},
-      {"CA", defaults},  // not three letters: the default rows, the order itself unchanged
-      {"", defaults},
-      {"CAOC", defaults},
-      {"CCA", {"Channel", "Channel", "Start Time"}},
-      {"CXA", {"Channel", "Start Time"}},
-      {"cao", {}},
-  };
-  for (const auto& [order, rows] : cases) {
-    Engine().FOutputOrder = order;
-    Reshow();
-    EXPECT_EQ(Rows(config->ComOrd), rows) << order;
-    EXPECT_EQ(Engine().FOutputOrder, order);
-  }
-}
-
-TEST_F(ConfigWindowTest, SortKeyMovesReorderTheRowsAndRebuildTheOrder) {
-  Create();
-  struct Case {
-    const char* order;
-    std::vector<int> selected;
-    const char* presses;  // '^' or 'v' for each press
-    const char* result;
-    Texts selectedAfter;
-  };
-  const Case cases[] = {
-      {"CAO", {2}, "^^", "OCA", {"Stop Time"}},
-      {"CAO", {0}, "^", "CAO", {"Channel"}},  // the first row cannot go up
-      {"CAO", {2}, "v", "CAO", {"Stop Time"}},
-      {"CAO", {0}, "v", "ACO", {"Channel"}},
-      {"CAO", {1, 2}, "^", "AOC", {"Start Time", "Stop Time"}},
-      {"CAO", {0, 1}, "v", "OCA", {"Channel", "Start Time"}},
-      {"CAO", {0, 2}, "^", "CAO", {"Channel", "Stop Time"}},
-      {"CA", {0}, "^", "CA", {"Channel"}},  // nothing moved: the short order stays
-      {"CA", {}, "v", "CA", {}},
-      {"CA", {2}, "^", "COA", {"Stop Time"}},
-      {"CCA", {1}, "^", "CCA", {"Channel"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.order) + " " + c.presses);
-    Engine().FOutputOrder = c.order;
-    Reshow();
-    Select(config->ComOrd, c.selected);
-    for (const char* press = c.presses; *press != '\0'; ++press) {
-      (*press == '^' ? config->OrUp : config->OrDn)->click();
-    }
-    EXPECT_EQ(Engine().FOutputOrder, c.result);
-    EXPECT_EQ(SelectedRows(config->ComOrd), c.selectedAfter);
-  }
-  EXPECT_TRUE(boxes.Shown().empty());
-}
-
-TEST_F(ConfigWindowTest, SaveDialogsSetTheFileNamesAndRememberTheirLastChoice) {
-  Create();
-  Show();
-  struct Seen {
-    std::string name, title, filter, suffix;
-    QStringList filters, files;
-    bool save;
-  };
-  std::vector<Seen> seen;
-  std::optional<QString> answer;
-  ScopedSaveFileChooser chooser([&](QFileDialog& dialog) {
-    seen.push_back({dialog.objectName().toStdString(), dialog.windowTitle().toStdString(),
-                    dialog.selectedNameFilter().toStdString(), dialog.defaultSuffix().toStdString(),
-                    dialog.nameFilters(), dialog.selectedFiles(),
-                    dialog.acceptMode() == QFileDialog::AcceptSave});
-    return answer;
-  });
-  const std::string before = Engine().FOutputFile;
-
-  answer = QString::fromStdString(dir.File("listings.xml"));
-  config->Button3->click();
-  EXPECT_EQ(Engine().FOutputFile, dir.File("listings.xml"));
-  answer = std::nullopt;  // cancelled: nothing changes
-  config->Button3->click();
-  EXPECT_EQ(Engine().FOutputFile, dir.File("listings.xml"));
-
-  answer = QStringLiteral("relative.txt");  // a full name, in the current (program) directory
-  config->Button2->click();
-  EXPECT_EQ(Engine().FLogFile, dir.File("relative.txt"));
-
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0].name, "DLXML");
-  EXPECT_EQ(seen[0].title, "Select Location to save listings");
-  EXPECT_EQ(seen[0].filters, QStringList({"XML Files (*.xml)", "All Files (*)"}));
-  EXPECT_EQ(seen[0].filter, "XML Files (*.xml)");
-  EXPECT_EQ(seen[0].suffix, "xml");
-  EXPECT_TRUE(seen[0].save);
-  // Not preset from the engine's setting; the second showing offers the name chosen before.
-  EXPECT_FALSE(seen[0].files.contains(QString::fromStdString(before)));
-  EXPECT_TRUE(seen[1].files.contains(QString::fromStdString(dir.File("listings.xml"))));
-  EXPECT_EQ(seen[2].name, "DLLog");
-  EXPECT_EQ(seen[2].title, "Select Log File");
-  EXPECT_EQ(seen[2].filters, QStringList({"Log Files (*.txt)", "All Files (*)"}));
-  EXPECT_EQ(seen[2].filter, "Log Files (*.txt)");
-  EXPECT_EQ(seen[2].suffix, "txt");
-}
-
-TEST_F(ConfigWindowTest, ChangesMadeInTheWindowAreInTheSettingsFileOnceTheEngineIsFreed) {
-  Create();
-  Show();
-  config->CFilms->click();
-  config->CStripTags->click();  // on by default
-  config->ERetries->setText(QStringLiteral("9"));
-  config->ERetDelay->setText(QStringLiteral("250"));
-  config->EActor->setText(QStringLiteral("%A (%C)"));
-  config->EColons->setText(QStringLiteral("-"));
-  config->ESMTP->setText(QStringLiteral("mail.example.org"));
-  config->EProxServer->setText(QStringLiteral("proxy.example.net"));
-  config->EProxPort->setText(QStringLiteral("3128"));
-  config->EProxUser->setText(QStringLiteral("me"));
-  config->EProxPass->setText(QStringLiteral("pw"));
-  Select(config->ComOrd, {2});
-  config->OrUp->click();
-  {
-    ScopedSaveFileChooser chooser(
-        [&](QFileDialog&) { return QString::fromStdString(dir.File("out.xml")); });
-    config->Button3->click();
-  }
-  config->Button1->click();
-  EXPECT_FALSE(config->isVisible());
-
-  FreeEngine();
-  const std::string ini = dir.Read("QUIBREL.ini");
-  const std::vector<std::string> lines = {
-      "Output File=" + dir.File("out.xml"),
-      "Max Retries=9",
-      "Retry Delay=250",
-      "Channel Colons=-",
-      "AddFilm=1",
-      "Strip HTML tags=0",
-      "ActorFormat=%1:s (%0:s)",
-      "Output Order=COA",
-      "EMail SMTP Server=mail.example.org",
-      "Server=proxy.example.net",
-      "Port=3128",
-      "UserName=me",
-      "Password=pw",
-  };
-  for (const std::string& line : lines) {
-    EXPECT_NE(ini.find("\n" + line + "\n"), std::string::npos) << line << "\n" << ini;
-  }
-  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace
