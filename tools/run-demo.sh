@@ -10,8 +10,8 @@
 #     the system's choosing; it stands in for the listings provider as an HTTP proxy;
 #   - copies the built program, its pics/ and its data files into the demo directory;
 #   - points the proxy settings of the demo's QUIBREL.ini at the service (section Proxy, Server
-#     and Port; every other setting is kept), and writes channels.txt from the sample channel
-#     list and a small selection (userchannels.txt) the first time;
+#     and Port; every other setting is kept), writes channels.txt from the sample channel list,
+#     and writes a small selection (userchannels.txt) the first time only;
 #   - starts the window and stops the service when the window has closed.
 # Without a display (neither DISPLAY nor WAYLAND_DISPLAY) there is no window to show: the demo
 # then runs one silent grab and says where the document went.
