@@ -164,7 +164,17 @@ class Canvas:
 
 
 def vertical(top_colour, bottom_colour, y0, y1):
+    """A colour function for fill: top_colour at y0 blending into bottom_colour at y1."""
     return lambda x, y: mix(top_colour, bottom_colour, max(0.0, min(1.0, (y - y0) / (y1 - y0))))
+
+
+def bold_text(canvas, x, y, text, scale, colour, shadow=None):
+    """Text drawn twice, one pixel apart, for a heavier stroke; an optional shadow below."""
+    if shadow:
+        for dx in (1, 2):
+            canvas.text(x + dx, y + 1, text, scale, shadow)
+    for dx in (0, 1):
+        canvas.text(x + dx, y, text, scale, colour)
 
 
 def television(canvas, x0, y0, x1, y1, screen_right):
@@ -264,15 +274,6 @@ def credit_badge(path):
     bold_text(canvas, round(60 - (text_width("libcurl", 2) + 1) / 2.0), 22, "libcurl", 2,
               hex_colour("1d3f66"))
     canvas.save(path)
-
-
-def bold_text(canvas, x, y, text, scale, colour, shadow=None):
-    """Text drawn twice, one pixel apart, for a heavier stroke; an optional shadow below."""
-    if shadow:
-        for dx in (1, 2):
-            canvas.text(x + dx, y + 1, text, scale, shadow)
-    for dx in (0, 1):
-        canvas.text(x + dx, y, text, scale, colour)
 
 
 def main():
