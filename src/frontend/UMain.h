@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QMainWindow>
+
 #include <cstdint>
 #include <memory>
 #include <string>

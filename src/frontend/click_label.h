@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QLabel>
+
 #include <functional>
 
 namespace quibrel {

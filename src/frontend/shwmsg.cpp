@@ -1,13 +1,13 @@
 #include "frontend/shwmsg.h"
 
-#include <cstdio>
-#include <utility>
-
 #include <QApplication>
 #include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
+
+#include <cstdio>
+#include <utility>
 
 #include "frontend/latin1_text.h"
 #include "frontend/qt_platform.h"

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QString>
+
 #include <string>
 #include <string_view>
 

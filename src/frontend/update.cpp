@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QString>
+
 #include <algorithm>
 #include <string>
 
