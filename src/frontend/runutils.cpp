@@ -37,15 +37,16 @@ bool RunAndWait(std::vector<std::string> arguments) {
 
 }  // namespace
 
-void OpenURL(const std::string& link) {
+void OpenURL(std::string_view link) {
+  const std::string text(link);
   if (auto recorder = Recorder()) {
-    recorder(link);
+    recorder(text);
     return;
   }
-  if (RunAndWait({"kfmclient", "exec", link})) return;
+  if (RunAndWait({"kfmclient", "exec", text})) return;
   // Desktops without KDE's launcher have the freedesktop one.
-  if (RunAndWait({"xdg-open", link})) return;
-  ShowMsgFmt("Failed to execute '%s'", {link});
+  if (RunAndWait({"xdg-open", text})) return;
+  ShowMsgFmt("Failed to execute '%s'", {text});
 }
 
 void SetOpenURLRecorderForTesting(std::function<void(const std::string&)> recorder) {

@@ -10,10 +10,11 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace quibrel {
 
-void OpenURL(const std::string& link);
+void OpenURL(std::string_view link);
 
 // Test seam: while a recorder is set, OpenURL passes each link to it and starts nothing. An
 // empty function removes it.

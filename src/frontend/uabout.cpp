@@ -122,28 +122,28 @@ void TFAbout::FormShow() {
 }
 
 void TFAbout::Image1Click() {
-  OpenURL(std::string(links::kProviderHomePage));
+  OpenURL(links::kProviderHomePage);
 }
 void TFAbout::Label1Click() {
-  OpenURL(std::string(links::kLogoToolPage));
+  OpenURL(links::kLogoToolPage);
 }
 void TFAbout::Image2Click() {
-  OpenURL(std::string(links::kNetworkLibraryPage));
+  OpenURL(links::kNetworkLibraryPage);
 }
 void TFAbout::Label2Click() {
-  OpenURL(std::string(links::kToolkitPage));
+  OpenURL(links::kToolkitPage);
 }
 void TFAbout::Label3Click() {
-  OpenURL(std::string(links::kPngLibraryPage));
+  OpenURL(links::kPngLibraryPage);
 }
 void TFAbout::Label6Click() {
-  OpenURL(std::string(links::kUpdatePage));
+  OpenURL(links::kUpdatePage);
 }
 void TFAbout::Label4Click() {
-  OpenURL(std::string(links::kAuthorEmail));
+  OpenURL(links::kAuthorEmail);
 }
 void TFAbout::Image4Click() {
-  OpenURL(std::string(links::kDonationPage));
+  OpenURL(links::kDonationPage);
 }
 
 void TFAbout::showEvent(QShowEvent* event) {

@@ -99,7 +99,7 @@ TEST_F(LauncherTest, RecorderTakesTheLinksInsteadOfALauncher) {
   WriteLauncher("kfmclient");
   std::vector<std::string> opened;
   SetOpenURLRecorderForTesting([&](const std::string& link) { opened.push_back(link); });
-  OpenURL(std::string(links::kUpdatePage));
+  OpenURL(links::kUpdatePage);
   SetOpenURLRecorderForTesting({});
   EXPECT_EQ(opened, (std::vector<std::string>{"http://www.quibrel.org/"}));
   EXPECT_FALSE(bin_.Exists("kfmclient.args"));
