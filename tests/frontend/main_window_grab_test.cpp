@@ -118,8 +118,6 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileADownloadBlocks) {
   dir.Write("QUIBREL.ini",
             "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
   TFmain& w = Create();
-  // Fires while the first reply is held back: only the event pumping of the blocked request can
-  // deliver it.
   std::size_t requestsWhenAsked = 0;
   qint64 askedAfterMs = -1;
   QElapsedTimer clock;
@@ -129,7 +127,15 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileADownloadBlocks) {
     requestsWhenAsked = service.RequestLog().size();
   });
   boxes.SetNextAnswers({MsgAnswer::kOk});
-  QTimer::singleShot(400, w.BGrab, [&] { w.BGrab->click(); });
+  // Stop is clicked once the first request has reached the service, whose reply is then held
+  // back: only the event pumping of the blocked request can deliver the click.
+  QTimer stopOnceRequested;
+  QObject::connect(&stopOnceRequested, &QTimer::timeout, [&] {
+    if (service.RequestLog().empty()) return;
+    stopOnceRequested.stop();
+    w.BGrab->click();
+  });
+  stopOnceRequested.start(10);
   clock.start();
   w.BGrab->click();
 
