@@ -57,45 +57,45 @@ class AboutBoxTest : public ProgramDirTest {
                                  dir.File("pics/") + name);
     }
     ASSERT_NE(CreateMainWindow().FGrabber, nullptr);
-    box_ = std::make_unique<TFAbout>();
+    about = std::make_unique<TFAbout>();
   }
   void SetUp() override {
-    SetOpenURLRecorderForTesting([this](const std::string& link) { opened_.push_back(link); });
+    SetOpenURLRecorderForTesting([this](const std::string& link) { opened.push_back(link); });
   }
   void TearDown() override {
-    box_.reset();
+    about.reset();
     SetOpenURLRecorderForTesting(nullptr);
   }
 
-  TempDir otherDir_;
-  ScopedCurrentDir startedFrom_{otherDir_.Path()};
-  std::vector<std::string> opened_;
-  std::unique_ptr<TFAbout> box_;
+  TempDir otherDir;
+  ScopedCurrentDir startedFrom{otherDir.Path()};
+  std::vector<std::string> opened;
+  std::unique_ptr<TFAbout> about;
 };
 
 TEST_F(AboutBoxTest, ShowsTheEngineTextsAtEachShowing) {
   StartProgram();
-  box_->show();
-  EXPECT_EQ(box_->windowTitle(), QStringLiteral("About"));
-  EXPECT_EQ(box_->size(), QSize(429, 403));
-  EXPECT_EQ(box_->Label5->text(), QStringLiteral("Quibrel Version 2.17L"));
-  EXPECT_EQ(box_->Label7->text(), QStringLiteral("Released on 04/05/2005"));
-  EXPECT_EQ(box_->focusWidget(), box_->Button1);
-  box_->hide();
+  about->show();
+  EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
+  EXPECT_EQ(about->size(), QSize(429, 403));
+  EXPECT_EQ(about->Label5->text(), QStringLiteral("Quibrel Version 2.17L"));
+  EXPECT_EQ(about->Label7->text(), QStringLiteral("Released on 04/05/2005"));
+  EXPECT_EQ(about->focusWidget(), about->Button1);
+  about->hide();
 
   window->FGrabber->FVersion = "2.18";
   window->FGrabber->FReleaseDate = "Released on 01/01/2006";
-  box_->show();
-  EXPECT_EQ(box_->Label5->text(), QStringLiteral("Quibrel Version 2.18"));
-  EXPECT_EQ(box_->Label7->text(), QStringLiteral("Released on 01/01/2006"));
+  about->show();
+  EXPECT_EQ(about->Label5->text(), QStringLiteral("Quibrel Version 2.18"));
+  EXPECT_EQ(about->Label7->text(), QStringLiteral("Released on 01/01/2006"));
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(AboutBoxTest, IsCentredOnTheMainWindow) {
   StartProgram();
   window->show();
-  box_->show();
-  const QPoint offset = box_->frameGeometry().center() - window->frameGeometry().center();
+  about->show();
+  const QPoint offset = about->frameGeometry().center() - window->frameGeometry().center();
   EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
@@ -103,11 +103,11 @@ TEST_F(AboutBoxTest, IsCentredOnTheMainWindow) {
 TEST_F(AboutBoxTest, LoadsEveryPictureFromTheProgramDirectory) {
   StartProgram();
   EXPECT_TRUE(boxes.Shown().empty());
-  for (TClickLabel* image : {box_->Image1, box_->Image2, box_->Image3, box_->Image4}) {
+  for (TClickLabel* image : {about->Image1, about->Image2, about->Image3, about->Image4}) {
     EXPECT_FALSE(image->pixmap().isNull()) << image->objectName().toStdString();
   }
-  EXPECT_EQ(box_->Image1->size(), QSize(300, 80));  // sized to its picture
-  EXPECT_EQ(box_->Image2->size(), QSize(120, 40));
+  EXPECT_EQ(about->Image1->size(), QSize(300, 80));  // sized to its picture
+  EXPECT_EQ(about->Image2->size(), QSize(120, 40));
 }
 
 TEST_F(AboutBoxTest, MissingPictureIsReportedAndTheBoxStillWorks) {
@@ -115,49 +115,49 @@ TEST_F(AboutBoxTest, MissingPictureIsReportedAndTheBoxStillWorks) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_NE(boxes.Shown()[0].text.find("pics/x 128.png"), std::string::npos)
       << boxes.Shown()[0].text;
-  EXPECT_FALSE(box_->Image1->pixmap().isNull());
-  EXPECT_FALSE(box_->Image2->pixmap().isNull());
-  EXPECT_TRUE(box_->Image3->pixmap().isNull());
-  EXPECT_TRUE(box_->Image4->pixmap().isNull());  // after the failure nothing more is loaded
+  EXPECT_FALSE(about->Image1->pixmap().isNull());
+  EXPECT_FALSE(about->Image2->pixmap().isNull());
+  EXPECT_TRUE(about->Image3->pixmap().isNull());
+  EXPECT_TRUE(about->Image4->pixmap().isNull());  // after the failure nothing more is loaded
 
-  box_->show();
-  Click(box_->Image3);
-  EXPECT_EQ(opened_, std::vector<std::string>{std::string(links::kUpdatePage)});
-  EXPECT_EQ(box_->Label5->text(), QStringLiteral("Quibrel Version 2.17L"));
+  about->show();
+  Click(about->Image3);
+  EXPECT_EQ(opened, std::vector<std::string>{std::string(links::kUpdatePage)});
+  EXPECT_EQ(about->Label5->text(), QStringLiteral("Quibrel Version 2.17L"));
 }
 
 TEST_F(AboutBoxTest, EachClickableControlOpensItsLink) {
   StartProgram();
-  box_->show();
+  about->show();
   struct Target {
     TClickLabel* control;
     std::string_view link;
     bool isLinkLabel;
   };
   const std::vector<Target> targets = {
-      {box_->Image1, links::kProviderHomePage, false},
-      {box_->Label4, links::kAuthorEmail, true},
-      {box_->Label6, links::kUpdatePage, true},
-      {box_->Image3, links::kUpdatePage, false},
-      {box_->Image4, links::kDonationPage, false},
-      {box_->Image2, links::kNetworkLibraryPage, false},
-      {box_->Label2, links::kToolkitPage, true},
-      {box_->Label3, links::kPngLibraryPage, true},
-      {box_->Label1, links::kLogoToolPage, true},
+      {about->Image1, links::kProviderHomePage, false},
+      {about->Label4, links::kAuthorEmail, true},
+      {about->Label6, links::kUpdatePage, true},
+      {about->Image3, links::kUpdatePage, false},
+      {about->Image4, links::kDonationPage, false},
+      {about->Image2, links::kNetworkLibraryPage, false},
+      {about->Label2, links::kToolkitPage, true},
+      {about->Label3, links::kPngLibraryPage, true},
+      {about->Label1, links::kLogoToolPage, true},
   };
   for (const Target& target : targets) {
     SCOPED_TRACE(target.control->objectName().toStdString());
-    opened_.clear();
+    opened.clear();
     Click(target.control);
-    EXPECT_EQ(opened_, std::vector<std::string>{std::string(target.link)});
+    EXPECT_EQ(opened, std::vector<std::string>{std::string(target.link)});
     EXPECT_EQ(target.control->cursor().shape(), Qt::PointingHandCursor);
     if (target.isLinkLabel) {
       EXPECT_TRUE(target.control->font().underline());
       EXPECT_EQ(target.control->palette().color(QPalette::WindowText), QColor(Qt::blue));
     }
   }
-  EXPECT_EQ(box_->Label4->text(), QStringLiteral("Written by Pellowin (click to email)"));
-  EXPECT_EQ(box_->Label6->text(), QStringLiteral("Check http://www.quibrel.org/ for updates"));
+  EXPECT_EQ(about->Label4->text(), QStringLiteral("Written by Pellowin (click to email)"));
+  EXPECT_EQ(about->Label6->text(), QStringLiteral("Check http://www.quibrel.org/ for updates"));
   EXPECT_EQ(std::string(links::kAuthorEmail),
             "mailto:quibrel@quibrel.org?subject=Quibrel:&body=Please leave the 'Quibrel:' in the "
             "subject");
@@ -167,23 +167,23 @@ TEST_F(AboutBoxTest, EachClickableControlOpensItsLink) {
 // the group box around the credits, opens nothing.
 TEST_F(AboutBoxTest, EmptySpotOpensTheUpdatePage) {
   StartProgram();
-  box_->show();
-  const QPoint emptySpot(4, box_->height() - 4);
-  ASSERT_EQ(box_->childAt(emptySpot), nullptr);
-  Click(box_.get(), emptySpot);
-  EXPECT_EQ(opened_, std::vector<std::string>{std::string(links::kUpdatePage)});
+  about->show();
+  const QPoint emptySpot(4, about->height() - 4);
+  ASSERT_EQ(about->childAt(emptySpot), nullptr);
+  Click(about.get(), emptySpot);
+  EXPECT_EQ(opened, std::vector<std::string>{std::string(links::kUpdatePage)});
 
-  opened_.clear();
-  Click(box_->Label5);
-  Click(box_->GroupBox1, QPoint(box_->GroupBox1->width() - 6, box_->GroupBox1->height() - 6));
-  EXPECT_TRUE(opened_.empty());
+  opened.clear();
+  Click(about->Label5);
+  Click(about->GroupBox1, QPoint(about->GroupBox1->width() - 6, about->GroupBox1->height() - 6));
+  EXPECT_TRUE(opened.empty());
 
-  QObject::connect(box_.get(), &QDialog::finished, [this](int result) {
+  QObject::connect(about.get(), &QDialog::finished, [this](int result) {
     EXPECT_EQ(result, QDialog::Accepted);
-    opened_.push_back("closed");
+    opened.push_back("closed");
   });
-  box_->Button1->click();
-  EXPECT_EQ(opened_, std::vector<std::string>{"closed"});
+  about->Button1->click();
+  EXPECT_EQ(opened, std::vector<std::string>{"closed"});
 }
 
 }  // namespace
