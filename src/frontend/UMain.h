@@ -92,7 +92,7 @@ class TFmain : public QMainWindow {
   void DLSpeed(const std::string& Speed, const std::string& Remaining,
                const std::string& Downloaded);
 
-  // The window's outer size, frame included, and its controls' places.
+  // The window's outer size, frame included.
   static constexpr int kOuterWidth = 478;
   static constexpr int kOuterHeight = 479;
 
