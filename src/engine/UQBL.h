@@ -23,7 +23,7 @@
 #include "platform/exceptions.h"
 #include "platform/format.h"
 #include "platform/http_client.h"
-#include "platform/indy_component.h"
+#include "platform/net_component.h"
 #include "platform/smtp_client.h"
 #include "support/proglists.h"
 #include "support/timezones.h"

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/indy_component.h"
+#include "platform/net_component.h"
 
 namespace quibrel {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/indy_component.h"
+#include "platform/net_component.h"
 
 namespace quibrel {
 
