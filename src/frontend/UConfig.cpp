@@ -52,7 +52,7 @@ void TFConfig::ConnectHandlers() {
   for (const TextBinding& binding : textBindings_) {
     connect(binding.edit, &QLineEdit::textChanged, this,
             Reporting([edit = binding.edit, field = binding.field] {
-              if (TQBLGrabber* grabber = Grabber()) field(*grabber) = ToLatin1(edit->text());
+              if (TQBLGrabber* grabber = Grabber()) field(*grabber) = ToLatin1Line(edit->text());
             }));
   }
   connect(ERetries, &QLineEdit::textChanged, this, Reporting([this] { ERetriesChange(); }));

@@ -85,11 +85,12 @@ void TFConfig::EColonsChange() {
   TQBLGrabber* grabber = Grabber();
   if (grabber == nullptr) return;
   const QString text = EColons->text();
-  grabber->FChannelColon = text.isEmpty() ? ' ' : static_cast<char>(text.at(0).unicode() & 0xFF);
+  const char first = text.isEmpty() ? ' ' : static_cast<char>(text.at(0).unicode() & 0xFF);
+  grabber->FChannelColon = WithoutLineBreaks(std::string(1, first))[0];
 }
 
 void TFConfig::EActorChange() {
-  SetActFormat(ToLatin1(EActor->text()));
+  SetActFormat(ToLatin1Line(EActor->text()));
 }
 
 std::string TFConfig::GetActFormat() const {
@@ -118,8 +119,10 @@ std::string TFConfig::ChooseFile(QFileDialog*& dialog, const char* name, const c
   if (!chosen || chosen->isEmpty()) return std::string();
   lastChosen = *chosen;
   // The engine opens the name as the bytes the file system knows it by.
+  // A line break in the name could not stand in the settings file; it becomes a blank, as in
+  // the one-line edits.
   const QByteArray path = QFile::encodeName(QFileInfo(*chosen).absoluteFilePath());
-  return std::string(path.constData(), static_cast<std::size_t>(path.size()));
+  return WithoutLineBreaks(std::string(path.constData(), static_cast<std::size_t>(path.size())));
 }
 
 void TFConfig::Button3Click() {

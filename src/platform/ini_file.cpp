@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include "platform/exceptions.h"
 #include "platform/files.h"
 #include "platform/int_conv.h"
 
@@ -12,6 +13,24 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
   return text;
+}
+
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// A line break would end the entry early and let the rest of the text stand as lines of its
+// own: a section, or a key the file would then hold twice. The message never shows the value,
+// which may be the proxy password.
+void RefuseLineBreaks(const std::string& section, const std::string& key,
+                      const std::string& value) {
+  if (HasLineBreak(section) || HasLineBreak(key)) {
+    throw EWriteError("A settings section or key cannot hold a line break");
+  }
+  if (HasLineBreak(value)) {
+    throw EWriteError("The value of \"" + key + "\" in section \"" + section +
+                      "\" cannot hold a line break");
+  }
 }
 
 }  // namespace
@@ -89,6 +108,7 @@ bool TMemIniFile::ReadBool(const std::string& section, const std::string& key,
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
+  RefuseLineBreaks(section, key, value);
   Section* target = nullptr;
   for (Section& candidate : sections_) {
     if (candidate.name == section) {

@@ -8,7 +8,10 @@
 // integers (0 false, other true), written as 1 and 0. Writing changes the object only: an
 // existing entry keeps its place, a new key is appended to its section, a new section to the
 // end. UpdateFile rewrites the whole file atomically: "[name]", its entries as "key=value",
-// then an empty line, per section; comments and lines that are no entry are not kept.
+// then an empty line, per section; comments and lines that are no entry are not kept. No
+// section, key or value is ever written with a carriage return or a line feed in it: the
+// writers raise EWriteError instead and leave the object as it was, so no caller can add lines
+// of its own to the file.
 // A section that appears twice is one section, its entries in the order of the file; of two
 // entries with the same key the first is read and written, the second kept as it was.
 // The object is a plain value: it touches the disk only in its constructor and in UpdateFile.

@@ -140,6 +140,37 @@ TEST(MemIniFileTest, SaveKeepsUnknownEntriesInPlaceAndOwnerOnlyPermissions) {
   EXPECT_EQ(reread.ToText(), ini.ToText());
 }
 
+// A line break in a section name, a key or a value would let the text add lines of its own to
+// the file, so the writers refuse it, whoever calls them, and the object stays as it was.
+TEST(MemIniFileTest, WritersRefuseLineBreaksAndLeaveTheObjectAsItWas) {
+  TempDir dir;
+  dir.Write("QUIBREL.ini", "[EMail]\nEMail SMTP Server=smtp.example.com\nEMail XML=1\n\n");
+  TMemIniFile ini(dir.File("QUIBREL.ini"));
+  const std::string before = ini.ToText();
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"EMail", "EMail SMTP Server", "smtp.example.com\n[Options]\nOutput File=x.xml"},
+      {"EMail", "EMail SMTP Server", "cr\ronly"},
+      {"EMail", "EMail SMTP Server", "\n"},
+      {"EMail", "New\nKey", "v"},
+      {"EMail]\n[Options", "Output File", "x.xml"},
+      {"Proxy\r", "Server", "host"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key + "/" + c.value);
+    EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EWriteError);
+    EXPECT_EQ(ini.ToText(), before);
+  }
+  EXPECT_THROW(ini.WriteInteger("EMail", "Bad\nKey", 1), EWriteError);
+  EXPECT_THROW(ini.WriteBool("EMail\n", "EMail XML", false), EWriteError);
+  ini.UpdateFile(0600);
+  EXPECT_EQ(dir.Read("QUIBREL.ini"), before);
+}
+
 TEST(MemIniFileTest, AMissingFileIsEmptyAndTheFirstSaveCreatesIt) {
   TempDir dir;
   TMemIniFile ini(dir.File("QUIBREL.ini"));
