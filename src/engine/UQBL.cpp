@@ -89,6 +89,8 @@ TQBLGrabber::TQBLGrabber() {
 TQBLGrabber::~TQBLGrabber() {
   Silently([this] { EnterProgramDirectory(); });
 
+  // Without a grab in this run, the saved log is the only place left for the report.
+  Silently([this] { LogHeldChannelReport(); });
   if (FUserChannels) {
     Guarded(*this, "Error saving channel selection: ", true, llError,
             [this] { SaveUserChannels(); });

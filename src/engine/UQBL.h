@@ -76,6 +76,11 @@ class TQBLGrabber : public TObject {
 
   // Channel files.
   void LoadAltChannelIds();
+  // One line for each channel file whose reading stopped at a malformed line, naming the file,
+  // the line and its text. The constructor's own log reaches no one, so these are kept until the
+  // first grab logs them (or the shutdown, when no grab ran); the owner may also show them
+  // where no window can.
+  const std::vector<std::string>& HeldChannelReport() const { return heldChannelReport_; }
 
   // Provider access.
   void Download(const std::string& URL, std::string& Data);
@@ -154,6 +159,8 @@ class TQBLGrabber : public TObject {
   void LoadAltCats();       // altcats.txt
   void LoadSettings();      // QUIBREL.ini
   void SaveUserChannels();
+  // Logs HeldChannelReport() once, at llError, and forgets it.
+  void LogHeldChannelReport();
   void SaveSettings();
   void EMailLog();
   void SaveLogFile();
@@ -167,6 +174,10 @@ class TQBLGrabber : public TObject {
 
   // userchannels.txt was read at start-up; when not, an empty selection must not overwrite it.
   bool FSelectionLoaded = false;
+  // The reading of channels.txt or userchannels.txt stopped at a malformed line: the selection
+  // is then only part of what the user saved, and must never replace the file.
+  bool keepSelectionFile_ = false;
+  std::vector<std::string> heldChannelReport_;
   // The program's directory as an absolute path with its trailing "/", once it has been made the
   // current directory; empty when the program was started by a bare name or the change failed.
   std::string programDir_;

@@ -3,13 +3,19 @@
 // selection, in the user's order) and altcats.txt (category renames).
 //
 // Each loader raises on a failure and leaves what it read so far in place; the engine's
-// constructor runs each behind its own handler.
+// constructor runs each behind its own handler. When the reading of channels.txt or of
+// userchannels.txt stops at a malformed line, the selection is only part of what the user
+// saved: userchannels.txt is then kept as it is, and the line is held for the first grab's log.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/UQBL.h"
+#include "platform/exceptions.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/text_reader.h"
 #include "support/StringUtils.h"
 
@@ -35,6 +41,17 @@ std::string DropOneLeadingBlank(std::string text) {
   return text;
 }
 
+// The report of a line whose number the reader refused; a long line is cut short.
+std::string MalformedLineReport(const char* file, const TTextReader& reader) {
+  constexpr size_t kShownLength = 80;
+  std::string line = reader.CurrentLine();
+  if (line.size() > kShownLength) line = line.substr(0, kShownLength) + "...";
+  return Format(
+      "Reading %s stopped at line %d: \"%s\" does not begin with a channel number. The lines "
+      "after it were not read, and %s will not be rewritten",
+      {file, static_cast<int32_t>(reader.LineNumber()), line, kUserChannelsFile});
+}
+
 }  // namespace
 
 void TQBLGrabber::LoadChannels() {
@@ -43,16 +60,23 @@ void TQBLGrabber::LoadChannels() {
   const std::string content = ReadFileToString(kChannelsFile);
   TTextReader reader(WithoutTrailingBlankLines(content));
   reader.SkipLine();  // the header
-  while (!reader.Eof()) {
-    const int32_t number = reader.ReadInteger();
-    std::string name = DropOneLeadingBlank(reader.ReadRestOfLine());
-    reader.SkipLine();
-    auto channel = std::make_unique<TChannel>();
-    channel->Number = number;
-    channel->Name = std::move(name);
-    channel->XmltvId = std::to_string(number);
-    FAllChannels->InsertSorted(channel.get());
-    static_cast<void>(channel.release());  // the list owns it now
+  try {
+    while (!reader.Eof()) {
+      const int32_t number = reader.ReadInteger();
+      std::string name = DropOneLeadingBlank(reader.ReadRestOfLine());
+      reader.SkipLine();
+      auto channel = std::make_unique<TChannel>();
+      channel->Number = number;
+      channel->Name = std::move(name);
+      channel->XmltvId = std::to_string(number);
+      FAllChannels->InsertSorted(channel.get());
+      static_cast<void>(channel.release());  // the list owns it now
+    }
+  } catch (const EInOutError&) {
+    // The channels after the line are missing, so the selection read next loses them too.
+    keepSelectionFile_ = true;
+    heldChannelReport_.push_back(MalformedLineReport(kChannelsFile, reader));
+    throw;
   }
   LoadAltChannelIds();
 }
@@ -86,14 +110,20 @@ void TQBLGrabber::LoadUserChannels() {
     return;
   }
   TTextReader reader(content);
-  while (!reader.Eof()) {
-    const int32_t number = reader.ReadInteger();
-    reader.SkipLine();
-    if (FAllChannels->FindByNumber(number) == crEqual) {
-      FUserChannels->TakeCurrentFrom(FAllChannels.get());
-    } else {
-      LogFmt("Channel id %d doesn't exist", {number}, llInfo);
+  try {
+    while (!reader.Eof()) {
+      const int32_t number = reader.ReadInteger();
+      reader.SkipLine();
+      if (FAllChannels->FindByNumber(number) == crEqual) {
+        FUserChannels->TakeCurrentFrom(FAllChannels.get());
+      } else {
+        LogFmt("Channel id %d doesn't exist", {number}, llInfo);
+      }
     }
+  } catch (const EInOutError&) {
+    keepSelectionFile_ = true;
+    heldChannelReport_.push_back(MalformedLineReport(kUserChannelsFile, reader));
+    throw;
   }
   FSelectionLoaded = true;
 }
@@ -120,7 +150,8 @@ void TQBLGrabber::LoadAltCats() {
 
 void TQBLGrabber::SaveUserChannels() {
   // A selection that was never read (no channel list, or a failed read) is still on disk; an
-  // empty one must not overwrite it.
+  // empty one must not overwrite it. One read only in part must not overwrite it at all.
+  if (keepSelectionFile_) return;
   if (!FSelectionLoaded && FUserChannels->Count() == 0) return;
   std::string text;
   if (FUserChannels->Count() > 0) {
@@ -131,6 +162,13 @@ void TQBLGrabber::SaveUserChannels() {
     }
   }
   WriteFileAtomic(kUserChannelsFile, text);
+}
+
+void TQBLGrabber::LogHeldChannelReport() {
+  // Taken first, so a failing log callback cannot make the lines appear twice.
+  const std::vector<std::string> lines = std::move(heldChannelReport_);
+  heldChannelReport_.clear();
+  for (const std::string& line : lines) Log(line, llError);
 }
 
 }  // namespace quibrel

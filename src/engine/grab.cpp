@@ -104,6 +104,8 @@ void TQBLGrabber::Grab() {
     uint32_t listingTick = 0;
     bool sort = false;
     Guarded(*this, kOuterLine, llFatal, [&] {
+      // What the start-up could not tell anyone comes first, also when nothing is selected.
+      LogHeldChannelReport();
       channels = FUserChannels ? FUserChannels->Count() : 0;
       if (channels == 0) {
         Log("No Channels selected, please select configure and add some channels", llFatal);

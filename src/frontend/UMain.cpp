@@ -4,6 +4,7 @@
 #include "frontend/UMain.h"
 
 #include <QAction>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,9 +14,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "frontend/handler_guard.h"
 #include "frontend/latin1_text.h"
+#include "frontend/qt_platform.h"
 #include "frontend/shwmsg.h"
 #include "frontend/start_scripts.h"
 #include "frontend/window_registry.h"
@@ -32,6 +38,14 @@ namespace {
 
 const char* const kCancelQuestion = "Listings are downloading\rAre you sure you want to Cancel?";
 const char* const kExitQuestion = "Listings are downloading\rAre you sure you want to exit?";
+
+void WriteToStandardError(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    const QByteArray text = ToQString(line).toLocal8Bit() + '\n';
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+  }
+  std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -95,6 +109,9 @@ void TFmain::FormCreate() {
       DLSpeed(Speed, Remaining, Downloaded);
     };
     FGrabber->FOnGetLog = [this](std::string& Text) { GetLog(Text); };
+    // The first grab logs what the engine could not report while it was made; without a
+    // display nobody watches that log, so it goes where a cron job's output is collected too.
+    if (HeadlessGui()) WriteToStandardError(FGrabber->HeldChannelReport());
     FClosed = false;
     version_ = FGrabber->FVersion;
     const QString title = QLatin1String("Quibrel ") + ToQString(version_);

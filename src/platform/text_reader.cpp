@@ -58,4 +58,18 @@ std::string TTextReader::ReadLine() {
   return line;
 }
 
+size_t TTextReader::LineNumber() const {
+  size_t number = 1;
+  for (size_t i = 0; i < pos_ && i < text_.size(); ++i) {
+    if (text_[i] == '\n') ++number;
+  }
+  return number;
+}
+
+std::string TTextReader::CurrentLine() const {
+  const size_t before = pos_ == 0 ? std::string_view::npos : text_.rfind('\n', pos_ - 1);
+  const size_t start = before == std::string_view::npos ? 0 : before + 1;
+  return std::string(text_.substr(start, LineEnd() - start));
+}
+
 }  // namespace quibrel

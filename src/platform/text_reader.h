@@ -28,6 +28,12 @@ class TTextReader {
   // ReadRestOfLine then SkipLine.
   std::string ReadLine();
 
+  // Where the reader stands, for reporting a line it could not read (after a failed
+  // ReadInteger, the line of the number it refused): that line's 1-based number, and its whole
+  // text without the line end.
+  size_t LineNumber() const;
+  std::string CurrentLine() const;
+
  private:
   // Where the current line's end begins: its "\r\n", its "\n", or the end of the text.
   size_t LineEnd() const;

@@ -108,6 +108,48 @@ TEST_F(ChannelFilesTest, MalformedSelectionKeepsWhatCameBefore) {
   EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{{5, "Five", "5"}}));
 }
 
+// The constructor's log reaches no one, so the malformed line is held for the first grab, or
+// for the shutdown when there is none; the selection file is never rewritten from what was read.
+TEST_F(ChannelFilesTest, MalformedLineIsReportedOnceAndKeepsTheSelectionFile) {
+  struct Case {
+    const char* channels;
+    const char* selection;
+    const char* report;
+  };
+  // Negative numbers: the grabs make placeholders and download nothing.
+  const Case cases[] = {
+      {"hdr\n-5 Five\nsix Six\n7 Seven\n", "7\n-5\n",
+       "Reading channels.txt stopped at line 3: \"six Six\" does not begin with a channel number."
+       " The lines after it were not read, and userchannels.txt will not be rewritten"},
+      {"hdr\n-5 Five\n7 Seven\n", "-5\n\n x y\n7\n",
+       "Reading userchannels.txt stopped at line 3: \" x y\" does not begin with a channel number."
+       " The lines after it were not read, and userchannels.txt will not be rewritten"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    for (const bool grab : {true, false}) {
+      ProgramDir fresh;
+      fresh.dir.Write("channels.txt", c.channels);
+      fresh.dir.Write("userchannels.txt", c.selection);
+      auto grabber = Start();
+      EXPECT_EQ(grabber->HeldChannelReport(), std::vector<std::string>{c.report});
+      testing::LogRecorder log;
+      log.Attach(*grabber);
+      if (grab) {
+        grabber->Grab();
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.front(), (testing::LogLine{c.report, llError}));
+        grabber->Grab();
+      }
+      grabber.reset();
+      int reported = 0;
+      for (const auto& line : log.lines) reported += line.text == c.report ? 1 : 0;
+      EXPECT_EQ(reported, 1) << testing::Describe(log.lines);
+      EXPECT_EQ(fresh.dir.Read("userchannels.txt"), c.selection);
+    }
+  }
+}
+
 TEST_F(ChannelFilesTest, UnreadableSelectionIsNotOverwrittenByAnEmptyOne) {
   Write("channels.txt", "hdr\n5 Five\n");
   std::filesystem::create_symlink("/proc/self/mem", program.dir.File("userchannels.txt"));

@@ -140,6 +140,48 @@ TEST(ProgramProcessTest,
   EXPECT_FALSE(dir.Exists("run.sh"));
 }
 
+// A channel file whose reading stops at a malformed line leaves the saved selection alone: the
+// grab goes on with what was read, and the line is reported in the saved log and on standard
+// error, since a silent run has no window to show it in.
+TEST(ProgramProcessTest, MalformedChannelFileIsReportedAndLeavesTheSelectionFileAlone) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  SampleService service;
+  const std::string generate = "/usr/bin/python3 " QUIBREL_SOURCE_DIR
+                               "/tools/generate_sample_data.py --seed 3 --channels 2 --root " +
+                               ShellSingleQuote(service.Root()) + " > /dev/null";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  struct Case {
+    const char* channels;
+    const char* selection;
+    const char* report;  // names the file, the line and its text
+  };
+  const Case cases[] = {
+      {"92 BBC ONE\n105x BBC TWO\n26 ITV1 London\n", "92\n26\n",
+       "channels.txt stopped at line 3: \"105x BBC TWO\""},
+      {"92 BBC ONE\n105 BBC TWO\n", "92\n../../x\n105\n",
+       "userchannels.txt stopped at line 2: \"../../x\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    TempDir dir;
+    dir.Write("channels.txt", std::string("#Radiotimes channel id - channel name\n") + c.channels);
+    dir.Write("userchannels.txt", c.selection);
+    dir.Write("QUIBREL.ini", "[Log]\nSave Log=1\n\n[Proxy]\nServer=127.0.0.1\nPort=" +
+                                 std::to_string(service.Port()) + "\n");
+
+    ProgramRun run(dir, {"/Grab", "/Silent"});
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the silent grab did not end";
+
+    EXPECT_TRUE(run.ExitedWithZero());
+    EXPECT_EQ(dir.Read("userchannels.txt"), c.selection);
+    EXPECT_NE(dir.Read("data.xml").find("channel=\"92\">"), std::string::npos);
+    const std::string log = dir.Read("log.txt");
+    EXPECT_NE(log.find(c.report), std::string::npos) << log;
+    EXPECT_LT(log.find(c.report), log.find("Grabbing 14 days of programs")) << log;
+    EXPECT_NE(run.Stderr().find(c.report), std::string::npos) << run.Stderr();
+  }
+}
+
 // Without a selection every grab logs a fatal line at once, and the two ways of reporting it
 // tell the runs apart: with "No Errors" on, "/Silent" as parameter 2 turns the box into a close
 // request, which during the grab asks the exit question (answered OK without a display).

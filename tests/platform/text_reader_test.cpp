@@ -71,6 +71,35 @@ TEST(TextReaderTest, ANonNumberRaisesAnInputError) {
   }
 }
 
+TEST(TextReaderTest, ARefusedNumberNamesItsLineAndTheLineText) {
+  struct Case {
+    const char* text;
+    size_t line;
+    const char* lineText;
+  };
+  const Case cases[] = {
+      {"5 a\n105x BBC TWO\n26 b\n", 2, "105x BBC TWO"},
+      {"5\n\n  x y\r\n7\n", 3, "  x y"},
+      {"abc", 1, "abc"},
+      {"1\n2\n2147483648", 3, "2147483648"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TTextReader reader(c.text);
+    EXPECT_THROW(
+        while (!reader.Eof()) {
+          reader.ReadInteger();
+          reader.SkipLine();
+        },
+        EInOutError);
+    EXPECT_EQ(reader.LineNumber(), c.line);
+    EXPECT_EQ(reader.CurrentLine(), c.lineText);
+  }
+  TTextReader fresh("first\nsecond");
+  EXPECT_EQ(fresh.LineNumber(), 1u);
+  EXPECT_EQ(fresh.CurrentLine(), "first");
+}
+
 TEST(TextReaderTest, WholeLinesEndAtLineFeedOrCarriageReturnLineFeed) {
   TTextReader reader("#header\r\nFilm:Movies\n\nlast");
   reader.SkipLine();
