@@ -47,8 +47,8 @@ std::string MalformedLineReport(const char* file, const TTextReader& reader) {
   std::string line = reader.CurrentLine();
   if (line.size() > kShownLength) line = line.substr(0, kShownLength) + "...";
   return Format(
-      "Reading %s stopped at line %d: \"%s\" does not begin with a channel number. The lines "
-      "after it were not read, and %s will not be rewritten",
+      "Reading %s stopped at line %d: \"%s\" does not begin with a channel number, so nothing "
+      "from there on was read, and %s will not be rewritten",
       {file, static_cast<int32_t>(reader.LineNumber()), line, kUserChannelsFile});
 }
 

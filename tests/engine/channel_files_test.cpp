@@ -119,11 +119,11 @@ TEST_F(ChannelFilesTest, MalformedLineIsReportedOnceAndKeepsTheSelectionFile) {
   // Negative numbers: the grabs make placeholders and download nothing.
   const Case cases[] = {
       {"hdr\n-5 Five\nsix Six\n7 Seven\n", "7\n-5\n",
-       "Reading channels.txt stopped at line 3: \"six Six\" does not begin with a channel number."
-       " The lines after it were not read, and userchannels.txt will not be rewritten"},
+       "Reading channels.txt stopped at line 3: \"six Six\" does not begin with a channel number,"
+       " so nothing from there on was read, and userchannels.txt will not be rewritten"},
       {"hdr\n-5 Five\n7 Seven\n", "-5\n\n x y\n7\n",
-       "Reading userchannels.txt stopped at line 3: \" x y\" does not begin with a channel number."
-       " The lines after it were not read, and userchannels.txt will not be rewritten"},
+       "Reading userchannels.txt stopped at line 3: \" x y\" does not begin with a channel number,"
+       " so nothing from there on was read, and userchannels.txt will not be rewritten"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);

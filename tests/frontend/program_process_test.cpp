@@ -108,14 +108,19 @@ class ProgramRun {
   int status_ = -1;
 };
 
+// Listings for the first two channels of the sample list, 92 and 105.
+bool WriteSampleListings(const SampleService& service) {
+  const std::string generate = "/usr/bin/python3 " QUIBREL_SOURCE_DIR
+                               "/tools/generate_sample_data.py --seed 3 --channels 2 --root " +
+                               ShellSingleQuote(service.Root()) + " > /dev/null";
+  return std::system(generate.c_str()) == 0;
+}
+
 TEST(ProgramProcessTest,
      SilentGrabWithoutADisplayFetchesThroughTheProxyWritesTheDocumentAndExitsZero) {
   ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
   SampleService service;
-  const std::string generate = "/usr/bin/python3 " QUIBREL_SOURCE_DIR
-                               "/tools/generate_sample_data.py --seed 3 --channels 2 --root " +
-                               ShellSingleQuote(service.Root()) + " > /dev/null";
-  ASSERT_EQ(std::system(generate.c_str()), 0);
+  ASSERT_TRUE(WriteSampleListings(service));
   TempDir dir;
   dir.Write("channels.txt", "#Radiotimes channel id - channel name\n92 BBC One\n105 BBC Two\n");
   dir.Write("userchannels.txt", "92\n105\n");
@@ -146,10 +151,7 @@ TEST(ProgramProcessTest,
 TEST(ProgramProcessTest, MalformedChannelFileIsReportedAndLeavesTheSelectionFileAlone) {
   ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
   SampleService service;
-  const std::string generate = "/usr/bin/python3 " QUIBREL_SOURCE_DIR
-                               "/tools/generate_sample_data.py --seed 3 --channels 2 --root " +
-                               ShellSingleQuote(service.Root()) + " > /dev/null";
-  ASSERT_EQ(std::system(generate.c_str()), 0);
+  ASSERT_TRUE(WriteSampleListings(service));
   struct Case {
     const char* channels;
     const char* selection;
