@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include <algorithm>
+
 #include "platform/exceptions.h"
 #include "platform/files.h"
 #include "platform/int_conv.h"
@@ -50,9 +52,11 @@ void TMemIniFile::Parse(std::string_view text) {
   Section* current = nullptr;
   while (!text.empty()) {
     const size_t lineFeed = text.find('\n');
-    // A carriage return before the line feed is removed by the trimming.
-    const std::string_view line =
-        Trim(lineFeed == std::string_view::npos ? text : text.substr(0, lineFeed));
+    // A carriage return before the line feed is removed by the trimming. One inside the line
+    // reads as a blank: the writers refuse line breaks, so nothing read may hold one.
+    std::string raw(lineFeed == std::string_view::npos ? text : text.substr(0, lineFeed));
+    std::replace(raw.begin(), raw.end(), '\r', ' ');
+    const std::string_view line = Trim(raw);
     text.remove_prefix(lineFeed == std::string_view::npos ? text.size() : lineFeed + 1);
 
     if (line.empty() || line.front() == ';') continue;

@@ -105,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemIniFile saved = TMemIniFile::FromText("QUIBREL.ini", text);
     for (size_t i = 0; i < probes.size(); ++i) {
       const auto& [section, key] = probes[i];
+      // The writers refuse a line break, which none of the program's own keys holds.
+      if ((section + key).find_first_of("\r\n") != std::string::npos) continue;
       switch (i % 3) {
         case 0:
           saved.WriteString(section, key, values[i].text);

@@ -169,6 +169,13 @@ TEST(MemIniFileTest, WritersRefuseLineBreaksAndLeaveTheObjectAsItWas) {
   EXPECT_THROW(ini.WriteBool("EMail\n", "EMail XML", false), EWriteError);
   ini.UpdateFile(0600);
   EXPECT_EQ(dir.Read("QUIBREL.ini"), before);
+
+  // What the reader hands out can always be written back: a carriage return inside a line,
+  // which does not end the line, reads as a blank.
+  TMemIniFile read = TMemIniFile::FromText("QUIBREL.ini", "[Proxy\rOne]\nServer=a\rb\r\n");
+  EXPECT_EQ(read.ReadString("Proxy One", "Server", ""), "a b");
+  read.WriteString("Proxy One", "Server", read.ReadString("Proxy One", "Server", ""));
+  EXPECT_EQ(read.ToText(), "[Proxy One]\nServer=a b\n\n");
 }
 
 TEST(MemIniFileTest, AMissingFileIsEmptyAndTheFirstSaveCreatesIt) {
