@@ -118,9 +118,8 @@ std::string TFConfig::ChooseFile(QFileDialog*& dialog, const char* name, const c
   const std::optional<QString> chosen = ChooseSaveFile(*dialog);
   if (!chosen || chosen->isEmpty()) return std::string();
   lastChosen = *chosen;
-  // The engine opens the name as the bytes the file system knows it by.
-  // A line break in the name could not stand in the settings file; it becomes a blank, as in
-  // the one-line edits.
+  // The engine opens the name as the bytes the file system knows it by; a line break in it,
+  // which could not stand in the settings file, becomes a blank as in the one-line edits.
   const QByteArray path = QFile::encodeName(QFileInfo(*chosen).absoluteFilePath());
   return WithoutLineBreaks(std::string(path.constData(), static_cast<std::size_t>(path.size())));
 }
