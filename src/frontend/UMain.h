@@ -10,11 +10,11 @@
 // Re-entrancy: a grab blocks inside BGrabClick, but every progress report and every blocking
 // network call process pending Qt events, so BGrabClick (the cancel question), the close request
 // (the exit question) and About1Click run inside a grab. Configure1 and CheckforUpdates1 are
-// disabled meanwhile. While any request of the engine's HTTP client runs (a grab's, or one of
-// the update check or the configuration window, whichever nests in which), the window does not
-// close: a close during a grab asks the exit question, any other waits for the window that made
-// the request to return. The engine's destructor reports too, so the callbacks also run while the
-// window closes, when FGrabber is already empty. The other windows reach the engine through the
+// disabled meanwhile. While any request of the engine's HTTP client runs (a grab's, the update
+// check's or the channel regeneration's, however they nest), the window does not close: a close
+// during a grab asks the exit question, any other waits until the window that made the request
+// has returned. The engine's destructor reports too, so the callbacks also run while the window
+// closes, when FGrabber is already empty. The other windows reach the engine through the
 // global Fmain; the windows it opens from its menu are reached through window_registry.h.
 //
 // Ownership: the window owns its controls and the engine. The silent run's entry creates it
