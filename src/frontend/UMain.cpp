@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "frontend/start_scripts.h"
 #include "frontend/window_registry.h"
 #include "platform/antifreeze.h"
+#include "platform/http_client.h"
 #include "platform/program_path.h"
 
 namespace quibrel {
@@ -152,8 +154,31 @@ bool TFmain::FormCloseQuery() {
       FGrabber->FCancel = true;
     }
     CanClose = false;
+  } else if (FGrabber && FGrabber->FHTTP && FGrabber->FHTTP->Busy()) {
+    // A window opened from the menu (the update check, the configuration window's regeneration)
+    // is inside a request of the engine's client; freeing the engine now would free the client
+    // under it. The close waits until that window has returned.
+    closeHeld_ = true;
+    CanClose = false;
   }
   return CanClose;
+}
+
+void TFmain::RunLendingClient(const std::function<void()>& window) {
+  try {
+    window();
+  } catch (...) {
+    CloseIfHeld();
+    throw;
+  }
+  CloseIfHeld();
+}
+
+void TFmain::CloseIfHeld() {
+  if (!closeHeld_ || FClosed) return;
+  if (FGrabber && FGrabber->FHTTP && FGrabber->FHTTP->Busy()) return;  // still held further out
+  closeHeld_ = false;
+  close();
 }
 
 void TFmain::FormClose() {
@@ -209,7 +234,7 @@ void TFmain::exit1Click() {
 }
 
 void TFmain::Configure1Click() {
-  if (const auto& show = WindowHooks().ShowConfig) show();
+  if (const auto& show = WindowHooks().ShowConfig) RunLendingClient(show);
 }
 
 void TFmain::CheckforUpdates1Click() {
@@ -220,7 +245,7 @@ void TFmain::CheckforUpdates1Click() {
   pb->setMaximum(30);
   FGrabber->FProgressBase = 0;
   if (const auto& check = WindowHooks().CheckForUpdates) {
-    check("XMLTV", FGrabber->FHTTP.get(), FGrabber->FVersion);
+    RunLendingClient([&] { check("XMLTV", FGrabber->FHTTP.get(), FGrabber->FVersion); });
   }
 }
 

@@ -10,8 +10,11 @@
 // Re-entrancy: a grab blocks inside BGrabClick, but every progress report and every blocking
 // network call process pending Qt events, so BGrabClick (the cancel question), the close request
 // (the exit question) and About1Click run inside a grab. Configure1 and CheckforUpdates1 are
-// disabled meanwhile. The engine's destructor reports too, so the callbacks also run while the
-// window closes, when FGrabber is already empty. The other windows reach the engine through the
+// disabled meanwhile. While any request of the engine's HTTP client runs (a grab's, the update
+// check's or the channel regeneration's, however they nest), the window does not close: a close
+// during a grab asks the exit question, any other waits until the window that made the request
+// has returned. The engine's destructor reports too, so the callbacks also run while the window
+// closes, when FGrabber is already empty. The other windows reach the engine through the
 // global Fmain; the windows it opens from its menu are reached through window_registry.h.
 //
 // Ownership: the window owns its controls and the engine. The silent run's entry creates it
@@ -22,6 +25,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -116,8 +120,13 @@ class TFmain : public QMainWindow {
   // The menu items that are enabled while no grab runs.
   void SetIdleMenus(bool idle);
   void AppendLogLine(const std::string& text);
+  // Runs a window that may make requests with the engine's HTTP client, then carries out a
+  // close that came while a request of it ran.
+  void RunLendingClient(const std::function<void()>& window);
+  void CloseIfHeld();
 
   bool closing_ = false;         // FormClose is running
+  bool closeHeld_ = false;       // a close came while the engine's client was in a request
   bool centred_ = false;         // placed on the screen at its first showing
   bool watchingWindow_ = false;  // the native window's exposures are watched for its frame
   std::string version_;          // FVersion as the engine had it after creation

@@ -18,10 +18,12 @@ bool DisplayConfigured() {
   return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
 }
 
+bool DisplayOrPlatformChosen() {
+  return DisplayConfigured() || EnvironmentSet("QT_QPA_PLATFORM");
+}
+
 void SelectQtPlatform() {
-  if (!DisplayConfigured() && !EnvironmentSet("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  if (!DisplayOrPlatformChosen()) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 bool HeadlessGui() {

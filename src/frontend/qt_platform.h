@@ -2,15 +2,20 @@
 //
 // SelectQtPlatform() runs in the program's entry before the QApplication exists: without an X11
 // or Wayland display it selects Qt's offscreen platform, so a silent grab started by cron comes
-// up without a desktop instead of aborting in the platform plugin. The queries read the process
-// environment and the running application; they own nothing and may be called at any time on
-// the GUI thread.
+// up without a desktop instead of aborting in the platform plugin. A desktop run asks
+// DisplayOrPlatformChosen() first: without a display its window would be seen by no one. The
+// queries read the process environment and the running application; they own nothing and may be
+// called at any time on the GUI thread.
 #pragma once
 
 namespace quibrel {
 
 // True when DISPLAY or WAYLAND_DISPLAY names a display (an empty value names none).
 bool DisplayConfigured();
+
+// True when a window has somewhere to go: a display is configured, or the user has chosen a Qt
+// platform (QT_QPA_PLATFORM). Ask before SelectQtPlatform, which may choose one itself.
+bool DisplayOrPlatformChosen();
 
 // Selects the offscreen platform (QT_QPA_PLATFORM=offscreen) when no display is configured and
 // the user has not chosen a platform already. Call before constructing QApplication.

@@ -1,9 +1,13 @@
 // The program's entry: names the application, reads the two switches, creates the windows that
 // the run mode needs and drives them until the main window has closed. The exit status is 0 in
-// every run mode; what a grab found or failed to do is in its log, not in the status.
+// every run mode; what a grab found or failed to do is in its log, not in the status. The one
+// exception is a desktop run with no display to show its window on: it says so and fails at
+// once, before anything is read or written.
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +32,11 @@ std::vector<std::string> Parameters(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
   return parameters;
 }
+
+// One line on standard error for a desktop run without a display.
+constexpr const char* kNoDisplayNotice =
+    "quibrel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); to "
+    "grab without a display, run: quibrel /Grab /Silent\n";
 
 void SilentRunWindows() {
   // No owner and never shown here: the window appears only for a fatal error. No configuration
@@ -70,6 +79,11 @@ void DesktopRunWindows() {
 int main(int argc, char** argv) {
   SetProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
   const std::vector<std::string> parameters = Parameters(argc, argv);
+  if (!ReadRunSwitches(parameters).GrabMode && !DisplayOrPlatformChosen()) {
+    // The window would be seen by no one, and the run would wait until killed.
+    std::fputs(kNoDisplayNotice, stderr);
+    return EXIT_FAILURE;
+  }
   // Without a desktop (cron) Qt draws nowhere instead of refusing to start.
   SelectQtPlatform();
   QApplication application(argc, argv);

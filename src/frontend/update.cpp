@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "frontend/UMain.h"
 #include "frontend/control_places.h"
@@ -61,18 +63,26 @@ void SetLabelText(QLabel* label, const std::string& text) {
   FitLabel(label);
 }
 
-// Keeps BCheck disabled while a check's requests run, whichever way the check ends.
-class DisabledWhileRunning {
+// Marks a check as under way for its whole length, whichever way it ends: the flag that keeps
+// the window open is set, and the buttons that would start a second check or close the window
+// are off.
+class CheckUnderWay {
  public:
-  explicit DisabledWhileRunning(QWidget* control) : control_(control) {
-    control_->setEnabled(false);
+  CheckUnderWay(bool& flag, std::initializer_list<QWidget*> controls)
+      : flag_(flag), controls_(controls) {
+    flag_ = true;
+    for (QWidget* control : controls_) control->setEnabled(false);
   }
-  ~DisabledWhileRunning() { control_->setEnabled(true); }
-  DisabledWhileRunning(const DisabledWhileRunning&) = delete;
-  DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
+  ~CheckUnderWay() {
+    for (QWidget* control : controls_) control->setEnabled(true);
+    flag_ = false;
+  }
+  CheckUnderWay(const CheckUnderWay&) = delete;
+  CheckUnderWay& operator=(const CheckUnderWay&) = delete;
 
  private:
-  QWidget* control_;
+  bool& flag_;
+  std::vector<QWidget*> controls_;
 };
 
 }  // namespace
@@ -140,8 +150,15 @@ void TFUpdate::FormShow() {
   SetLabelText(LCurVer, Format("Current version %s", {FCurVersion}));
 }
 
+void TFUpdate::done(int result) {
+  // OK, Escape and the close box all end here. Closed during a request, the window would hand
+  // the main window back while the HTTP client is still inside it.
+  if (checking_) return;
+  QDialog::done(result);
+}
+
 void TFUpdate::BCheckClick() {
-  const DisabledWhileRunning running(BCheck);
+  const CheckUnderWay running(checking_, {BCheck, BOK});
   const int index = CServer->currentIndex();
   if (index < 0 || index >= CServer->count()) {
     throw EListError(Format("List index out of bounds (%d)", {index}));

@@ -9,8 +9,10 @@
 // main window's bars through its transfer handlers); it neither configures nor frees it.
 //
 // Re-entrancy: a request blocks inside BCheckClick while the HTTP client processes GUI events,
-// so the window's other handlers may run meanwhile; BCheck is disabled for the duration, so two
-// checks never share the client. A failure in any handler is shown as the exception's message
+// so the window's other handlers may run meanwhile. For the whole check BCheck is disabled, so
+// two checks never share the client, and the window cannot close (OK is disabled, Escape and
+// the close box are refused), so the modal window keeps the main window, which owns the client,
+// from closing under the request. A failure in any handler is shown as the exception's message
 // and ends that step; the window stays usable. The server list file is replaced atomically.
 // GUI thread only.
 #pragma once
@@ -57,12 +59,18 @@ class TFUpdate : public QDialog {
   // is reported), the place over the main window and the focus on CServer.
   void Prepare(const std::string& Name, const std::string& Version);
 
+  // Every way of closing the window ends here; refused while a check runs.
+  void done(int result) override;
+
   void FormShow();
   void BCheckClick();
   void BCopyInfoClick();
   void BOpenInfoClick();
   void BCopyDownClick();
   void BOpenDownClick();
+
+ private:
+  bool checking_ = false;  // BCheckClick is under way
 };
 
 // Runs one update check in a modal window; returns when the user has closed it.

@@ -209,6 +209,10 @@ TIdHTTP::TIdHTTP() : impl_(std::make_unique<Impl>()) {}
 
 TIdHTTP::~TIdHTTP() = default;
 
+bool TIdHTTP::Busy() const {
+  return impl_->busy;
+}
+
 std::string TIdHTTP::Get(const std::string& URL) {
   Impl& impl = *impl_;
   if (impl.busy) throw EIdException("The HTTP client is busy with another request");

@@ -44,6 +44,9 @@ class TIdHTTP : public TIdComponent {
   TIdHTTP& operator=(const TIdHTTP&) = delete;
 
   std::string Get(const std::string& URL);
+  // True while a Get is under way, also inside the handlers that its waiting runs: an owner
+  // must not free the client then.
+  bool Busy() const;
 
   bool AllowCookies = true;
   int32_t ConnectTimeout = 10000;  // ms; 0 or less: no limit

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,10 +33,13 @@ constexpr auto kRunLimit = 120s;  // a sanitizer build starts slowly
 
 // The program started from a program directory of its own: a symbolic link to the built binary
 // in `dir`, so the program's directory is `dir`. Its environment has no display and no chosen Qt
-// platform, as under cron; standard error goes to dir/stderr.txt.
+// platform, as under cron, unless `extraEnv` ("NAME=value" entries) adds them; standard error
+// goes to dir/stderr.txt.
 class ProgramRun {
  public:
-  ProgramRun(const TempDir& dir, std::vector<std::string> parameters) : dir_(dir) {
+  ProgramRun(const TempDir& dir, std::vector<std::string> parameters,
+             const std::vector<std::string>& extraEnv = {})
+      : dir_(dir) {
     std::filesystem::create_symlink(kProgram, dir.File("quibrel"));
     std::vector<std::string> args = {dir.File("quibrel")};
     args.insert(args.end(), parameters.begin(), parameters.end());
@@ -48,6 +52,7 @@ class ProgramRun {
       }
       env.push_back(entry);
     }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -100,6 +105,7 @@ class ProgramRun {
     pid_ = -1;
   }
   bool ExitedWithZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
+  bool ExitedWithNonZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) != 0; }
   std::string Stderr() const { return dir_.Read("stderr.txt"); }
 
  private:
@@ -186,7 +192,8 @@ TEST(ProgramProcessTest, MalformedChannelFileIsReportedAndLeavesTheSelectionFile
 
 // Without a selection every grab logs a fatal line at once, and the two ways of reporting it
 // tell the runs apart: with "No Errors" on, "/Silent" as parameter 2 turns the box into a close
-// request, which during the grab asks the exit question (answered OK without a display).
+// request, which during the grab asks the exit question (answered OK without a display). A
+// desktop run needs a display: here it has the offscreen platform, chosen explicitly.
 TEST(ProgramProcessTest, ParametersSelectTheRunModeByPositionInAnyCase) {
   ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
   enum Mode { kDesktop, kAutomatic, kSilent };
@@ -212,7 +219,9 @@ TEST(ProgramProcessTest, ParametersSelectTheRunModeByPositionInAnyCase) {
     SCOPED_TRACE(shown);
     TempDir dir;
     dir.Write("QUIBREL.ini", "[Options]\nNo Errors=1\n");
-    ProgramRun run(dir, c.parameters);
+    ProgramRun run(dir, c.parameters,
+                   c.mode == kDesktop ? std::vector<std::string>{"QT_QPA_PLATFORM=offscreen"}
+                                      : std::vector<std::string>{});
     if (c.mode == kDesktop) {
       // The desktop run writes its scripts and waits for the user.
       ASSERT_TRUE(run.WaitForFile("silent.sh", kRunLimit)) << run.Stderr();
@@ -228,6 +237,37 @@ TEST(ProgramProcessTest, ParametersSelectTheRunModeByPositionInAnyCase) {
     const std::string err = run.Stderr();
     EXPECT_EQ(err.find(exitQuestion) != std::string::npos, c.mode == kSilent) << err;
     EXPECT_EQ(err.find("Fatal Error: ") != std::string::npos, c.mode == kAutomatic) << err;
+  }
+}
+
+// A desktop run without a display would wait unseen until killed: it says how to grab without
+// one, on one line, and ends at once with a failure status, before it writes anything.
+TEST(ProgramProcessTest, DesktopRunWithoutADisplaySaysSoAndFails) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  struct Case {
+    std::vector<std::string> parameters;
+    std::vector<std::string> env;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"-ns"}, {}},
+      {{"/Silent", "/Grab"}, {}},
+      {{}, {"DISPLAY=", "WAYLAND_DISPLAY="}},  // empty names no display
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& p : c.parameters) shown += "[" + p + "]";
+    for (const std::string& e : c.env) shown += " " + e;
+    SCOPED_TRACE(shown);
+    TempDir dir;
+    ProgramRun run(dir, c.parameters, c.env);
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the desktop run waited without a display";
+    EXPECT_TRUE(run.ExitedWithNonZero());
+    const std::string err = run.Stderr();
+    EXPECT_NE(err.find("/Grab /Silent"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(dir.Exists("run.sh"));
+    EXPECT_FALSE(dir.Exists("QUIBREL.ini"));
   }
 }
 

@@ -33,6 +33,7 @@ TEST(QtPlatformTest, OffscreenIsChosenOnlyWithoutADisplayAndWithoutAUserChoice) 
     ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
     ScopedEnv platform("QT_QPA_PLATFORM", c.chosen);
     EXPECT_EQ(DisplayConfigured(), c.expected == nullptr);
+    EXPECT_EQ(DisplayOrPlatformChosen(), c.expected == nullptr || c.chosen != nullptr);
     SelectQtPlatform();
     const char* after = std::getenv("QT_QPA_PLATFORM");
     EXPECT_EQ(after ? std::string(after) : "<unset>", c.expected ? c.expected : "<unset>")

@@ -368,6 +368,7 @@ TEST_F(HttpClientTest, ExceptionFromAHandlerLeavesGetAndTheClientUsable) {
     if (++calls == 3) throw StopRequested();
   });
   EXPECT_THROW(http_.Get(service_.Url("/xmltv/1.dat")), StopRequested);
+  EXPECT_FALSE(http_.Busy());
   SetAntiFreezeHook(nullptr);
   EXPECT_EQ(http_.Get(service_.Url("/xmltv/2.dat")), "next");
 
@@ -380,11 +381,15 @@ TEST_F(HttpClientTest, ExceptionFromAHandlerLeavesGetAndTheClientUsable) {
   EXPECT_EQ(http_.Get(service_.Url("/xmltv/2.dat")), "next");
 }
 
+// The client says it is busy while a request runs, so its owner can wait before freeing it.
 TEST_F(HttpClientTest, RequestStartedFromTheHookIsRefused) {
   service_.WriteFile("xmltv/1.dat", "outer");
   service_.SetFaults("/xmltv/1.dat silence 200\n");
   std::string inner;
+  bool busyInside = false;
+  EXPECT_FALSE(http_.Busy());
   SetAntiFreezeHook([&] {
+    busyInside = http_.Busy();
     if (!inner.empty()) return;
     try {
       http_.Get(service_.Url("/xmltv/2.dat"));
@@ -395,6 +400,8 @@ TEST_F(HttpClientTest, RequestStartedFromTheHookIsRefused) {
   });
   EXPECT_EQ(http_.Get(service_.Url("/xmltv/1.dat")), "outer");
   EXPECT_EQ(inner, "EIdException");
+  EXPECT_TRUE(busyInside);
+  EXPECT_FALSE(http_.Busy());
 }
 
 }  // namespace
