@@ -126,7 +126,7 @@ void TFmain::FormCreate() {
   if (!GrabMode) {
     try {
       FGrabber->Log("Generating shell scripts", llInfo);
-      WriteStartScripts(RunningProgramFullPath());
+      WriteStartScripts(ProgramPath());
       FGrabber->Log("Shell scripts generated", llInfo);
     } catch (const std::exception& e) {
       FGrabber->LogError(e, llError);

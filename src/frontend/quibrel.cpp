@@ -68,7 +68,7 @@ void DesktopRunWindows() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  SetProgramPath(StartedProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : ""));
   const std::vector<std::string> parameters = Parameters(argc, argv);
   // Without a desktop (cron) Qt draws nowhere instead of refusing to start.
   SelectQtPlatform();

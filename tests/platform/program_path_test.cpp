@@ -1,8 +1,14 @@
 #include "platform/program_path.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+
+#include "common/temp_dir.h"
 
 namespace quibrel {
 namespace {
@@ -34,6 +40,42 @@ TEST(ProgramPathTest, ProgramDirectoryComesFromTheStartPath) {
   // Started by a bare command name: no directory part, so the current directory stays.
   SetProgramPath("quibrel");
   EXPECT_EQ(ProgramDirectory(), "");
+}
+
+// The path the program was started by, made absolute and never resolved: a link in a program
+// directory stays the program, a relative path is taken from the current directory, and a bare
+// name is found on PATH as the shell found it.
+TEST(ProgramPathTest, StartedProgramPathIsAbsoluteWithLinksKept) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.File("bin"));
+  std::filesystem::create_directory(dir.File("prog dir"));
+  const std::string build = dir.File("bin/quibrel");
+  dir.Write("bin/quibrel", "#!/bin/sh\n");
+  ASSERT_EQ(chmod(build.c_str(), 0755), 0);
+  dir.Write("prog dir/quibrel-data", "not a program\n");
+  std::filesystem::create_symlink(build, dir.File("prog dir/quibrel"));
+
+  EXPECT_EQ(StartedProgramPath(dir.File("prog dir/quibrel")), dir.File("prog dir/quibrel"));
+  {
+    testing::ScopedCurrentDir inside(dir.File("prog dir"));
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(StartedProgramPath("./quibrel"), here + "/quibrel");
+    EXPECT_EQ(StartedProgramPath("../prog dir/quibrel"), here + "/../prog dir/quibrel");
+  }
+
+  const char* saved = std::getenv("PATH");
+  const std::optional<std::string> previous =
+      saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+  // Not executable, then not there: the next entry of PATH is looked at.
+  setenv("PATH", ("/nonexistent:" + dir.File("prog dir")).c_str(), 1);
+  EXPECT_EQ(StartedProgramPath("quibrel"), dir.File("prog dir/quibrel"));
+  EXPECT_EQ(StartedProgramPath("quibrel-data"), RunningProgramFullPath());
+  EXPECT_EQ(StartedProgramPath(""), RunningProgramFullPath());
+  if (previous) {
+    setenv("PATH", previous->c_str(), 1);
+  } else {
+    unsetenv("PATH");
+  }
 }
 
 TEST(ProgramPathTest, RunningProgramIsThisTestBinary) {
