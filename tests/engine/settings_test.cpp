@@ -1,6 +1,7 @@
 // QUIBREL.ini: defaults, value conversions, what a save keeps and drops, and its permissions.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -153,6 +154,8 @@ TEST(SettingsTest, SaveKeepsUnknownEntriesDropsCommentsAndTightensPermissions) {
                     "[Extra]\n"
                     "Kept=yes\n");
   chmod(program.dir.File("QUIBREL.ini").c_str(), 0644);
+  // The user's file, saved by a run as root: it stays the user's, readable by them alone.
+  ASSERT_EQ(chown(program.dir.File("QUIBREL.ini").c_str(), 65534, 65534), 0);
   auto grabber = std::make_unique<TQBLGrabber>();
   EXPECT_TRUE(grabber->FForceSort);
   grabber->FHTTP->ReadTimeout = 7000;
@@ -174,6 +177,10 @@ TEST(SettingsTest, SaveKeepsUnknownEntriesDropsCommentsAndTightensPermissions) {
   EXPECT_NE(saved.find("[xml]\nAddMovie=1\n\n[Extra]\nKept=yes\n\n[Log]\n"), std::string::npos);
   EXPECT_NE(saved.find("Password=hunter2\n"), std::string::npos);
   EXPECT_EQ(ModeOf(program.dir.File("QUIBREL.ini")), 0600u);
+  struct stat info {};
+  ASSERT_EQ(stat(program.dir.File("QUIBREL.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
 }
 
 // A settings file that is there but cannot be read (even by root: a read that fails with an I/O

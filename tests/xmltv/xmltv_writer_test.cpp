@@ -1,5 +1,7 @@
 // The document layout made by the writer's primitives, and the writer's file handling.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -205,6 +207,8 @@ TEST(XMLTVWriterTest, AFailedWriteIsReportedAndReleaseStillSucceeds) {
 TEST(XMLTVWriterTest, TheFileIsReplacedOnlyByAWholeDocument) {
   TempDir dir;
   dir.Write("out.xml", "the previous document");
+  ASSERT_EQ(chown(dir.File("out.xml").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(dir.File("out.xml").c_str(), 0640), 0);
   {
     TXMLTV writer(dir.File("out.xml"));
     testing::AddEmptyTV(writer);
