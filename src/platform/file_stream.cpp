@@ -32,8 +32,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode fileMode, unsign
 
 TFileStream::~TFileStream() {
   if (replacement_) {
-    // Not closed, or its closing failed: the replacement removes what was written, and the
-    // file stays as it was.
+    // Not closed: the replacement removes what was written, and the file stays as it was.
     fd_ = -1;
     return;
   }

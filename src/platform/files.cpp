@@ -192,6 +192,7 @@ TFileReplacement::~TFileReplacement() {
 }
 
 void TFileReplacement::Commit() {
+  if (fd_ < 0) throw EWriteError(FileErrorMessage("Cannot write file", path_, EBADF));
   UniqueFd fd(fd_);
   fd_ = -1;
   int error = 0;

@@ -28,13 +28,17 @@ std::string Absolute(std::string path) {
   return cwd.back() == '/' ? cwd + path : cwd + "/" + path;
 }
 
-bool IsExecutableFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+// True when path names the running program's own file (through links, if need be).
+bool IsThisProgram(const std::string& path) {
+  struct stat candidate {};
+  struct stat running {};
+  return stat(path.c_str(), &candidate) == 0 && stat("/proc/self/exe", &running) == 0 &&
+         candidate.st_dev == running.st_dev && candidate.st_ino == running.st_ino;
 }
 
-// The first executable file of that name in the directories of PATH, as execvp looks (an empty
-// entry is the current directory); "" when there is none.
+// The first entry of that name in the directories of PATH, as execvp looks (an empty entry is
+// the current directory), when it is this program; "" otherwise: a program started some other
+// way under a bare name is not whatever PATH offers first.
 std::string FoundOnPath(const std::string& name) {
   const char* variable = std::getenv("PATH");
   const std::string path = variable != nullptr ? variable : "/bin:/usr/bin";
@@ -43,7 +47,11 @@ std::string FoundOnPath(const std::string& name) {
     if (end == std::string::npos) end = path.size();
     const std::string dir = path.substr(start, end - start);
     const std::string candidate = dir.empty() ? name : dir + "/" + name;
-    if (IsExecutableFile(candidate)) return Absolute(candidate);
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return IsThisProgram(candidate) ? Absolute(candidate) : "";
+    }
     start = end + 1;
   }
   return "";

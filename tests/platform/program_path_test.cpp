@@ -47,13 +47,11 @@ TEST(ProgramPathTest, ProgramDirectoryComesFromTheStartPath) {
 // name is found on PATH as the shell found it.
 TEST(ProgramPathTest, StartedProgramPathIsAbsoluteWithLinksKept) {
   testing::TempDir dir;
-  std::filesystem::create_directory(dir.File("bin"));
   std::filesystem::create_directory(dir.File("prog dir"));
-  const std::string build = dir.File("bin/quibrel");
-  dir.Write("bin/quibrel", "#!/bin/sh\n");
-  ASSERT_EQ(chmod(build.c_str(), 0755), 0);
-  dir.Write("prog dir/quibrel-data", "not a program\n");
-  std::filesystem::create_symlink(build, dir.File("prog dir/quibrel"));
+  // The link stands for a program directory that holds a link to a shared build: this binary.
+  std::filesystem::create_symlink(RunningProgramFullPath(), dir.File("prog dir/quibrel"));
+  dir.Write("prog dir/quibrel-other", "#!/bin/sh\n");
+  ASSERT_EQ(chmod(dir.File("prog dir/quibrel-other").c_str(), 0755), 0);
 
   EXPECT_EQ(StartedProgramPath(dir.File("prog dir/quibrel")), dir.File("prog dir/quibrel"));
   {
@@ -66,10 +64,11 @@ TEST(ProgramPathTest, StartedProgramPathIsAbsoluteWithLinksKept) {
   const char* saved = std::getenv("PATH");
   const std::optional<std::string> previous =
       saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
-  // Not executable, then not there: the next entry of PATH is looked at.
+  // An entry without the name is passed over; a program of that name that is not this one is
+  // not taken for it.
   setenv("PATH", ("/nonexistent:" + dir.File("prog dir")).c_str(), 1);
   EXPECT_EQ(StartedProgramPath("quibrel"), dir.File("prog dir/quibrel"));
-  EXPECT_EQ(StartedProgramPath("quibrel-data"), RunningProgramFullPath());
+  EXPECT_EQ(StartedProgramPath("quibrel-other"), RunningProgramFullPath());
   EXPECT_EQ(StartedProgramPath(""), RunningProgramFullPath());
   if (previous) {
     setenv("PATH", previous->c_str(), 1);
