@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_size_limit.h"
 #include "common/system_time.h"
 #include "common/xmltv_lint.h"
 #include "engine/UQBL.h"
@@ -431,6 +432,21 @@ TEST_F(WriteXmlTest, FailureLeavesThePreviousDocumentAsItWas) {
             1);
   ASSERT_NE(second->Cast, nullptr);
   EXPECT_EQ(second->Cast->Count(), 1);
+}
+
+// A disk that fills up in the middle of the document: the write fails, and the previous
+// document is still there, whole, with nothing beside it.
+TEST_F(WriteXmlTest, FullDiskLeavesThePreviousDocumentAsItWas) {
+  program.dir.Write("listings.xml", "the previous document");
+  for (int i = 0; i < 100; ++i) Add("News")->Description = std::string(1000, 'd');
+  {
+    testing::ScopedFileSizeLimit limit(16384);
+    EXPECT_THROW(grabber->WriteXML(&progs), EWriteError);
+  }
+  EXPECT_EQ(program.dir.Read("listings.xml"), "the previous document");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(WriteXmlTest, OutputFileThatCannotBeCreated) {

@@ -1,18 +1,17 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "common/file_size_limit.h"
 #include "common/temp_dir.h"
 #include "platform/exceptions.h"
 
@@ -20,6 +19,7 @@ namespace quibrel {
 namespace {
 
 using testing::ScopedCurrentDir;
+using testing::ScopedFileSizeLimit;
 using testing::TempDir;
 
 std::set<std::string> NamesIn(const std::string& dir) {
@@ -35,27 +35,6 @@ unsigned PermissionsOf(const std::string& path) {
   if (stat(path.c_str(), &info) != 0) return 0;
   return info.st_mode & 07777;
 }
-
-// Makes every write beyond `limit` bytes of a file fail with EFBIG while it lives: a real write
-// failure that even root cannot bypass.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(FilesTest, WriteFileAtomicReplacesTheFileWithTheGivenPermissions) {
   TempDir dir;
