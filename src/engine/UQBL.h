@@ -99,6 +99,11 @@ class TQBLGrabber : public TObject {
   // Channel list regeneration.
   void RegenerateChannels();
 
+  // Why QUIBREL.ini, which exists, could not be read at start-up (the exception's message), or
+  // empty when it was read or was missing. The settings are then the defaults and the file is
+  // not saved at shutdown; the owner reports it, since construction logs reach no one.
+  const std::string& SettingsReadFailure() const { return settingsReadFailure_; }
+
   // --- Fields, in the order of the design. ---
   std::unique_ptr<TIdHTTP> FHTTP;
   std::unique_ptr<TIdSMTP> FSMTP;
@@ -178,6 +183,7 @@ class TQBLGrabber : public TObject {
   // is then only part of what the user saved, and must never replace the file.
   bool keepSelectionFile_ = false;
   std::vector<std::string> heldChannelReport_;
+  std::string settingsReadFailure_;
   // The program's directory as an absolute path with its trailing "/", once it has been made the
   // current directory; empty when the program was started by a bare name or the change failed.
   std::string programDir_;

@@ -4,6 +4,7 @@
 // field it fills; the field's type decides how the value is read and written. The rows stand in
 // the order in which a file written from scratch shows them, and reading follows the same order.
 // The file holds the proxy password, so it is only ever written with owner-only permissions.
+// A file that could not be read at start-up is never written over.
 #include <string>
 #include <variant>
 
@@ -120,7 +121,16 @@ struct Writer {
 }  // namespace
 
 void TQBLGrabber::LoadSettings() {
-  const TMemIniFile ini(kSettingsFile);
+  // A file that is there but cannot be read is the user's, not a new one: the engine runs on
+  // the defaults (never on empty fields), keeps the reason for its owner to report, and never
+  // writes the file over.
+  settingsReadFailure_.clear();
+  TMemIniFile ini = TMemIniFile::FromText(kSettingsFile, "");
+  try {
+    ini = TMemIniFile(kSettingsFile);
+  } catch (const Exception& error) {
+    settingsReadFailure_ = error.Message();
+  }
   for (const Setting& row : kSettings) {
     std::visit(Reader{ini, row, programDir_}, row.field(*this));
     if (row.alsoReads) std::visit(Reader{ini, row, programDir_}, row.alsoReads(*this));
@@ -128,6 +138,7 @@ void TQBLGrabber::LoadSettings() {
 }
 
 void TQBLGrabber::SaveSettings() {
+  if (!settingsReadFailure_.empty()) return;
   // Loading the file again keeps the entries and sections that no row writes.
   TMemIniFile ini(kSettingsFile);
   for (const Setting& row : kSettings) {

@@ -7,9 +7,11 @@
 // holding the texts written, and the cast list is released once the credits are out.
 //
 // Nothing is caught here. A failure ends the write at once and reaches the grab; the writer is
-// then abandoned, so the file ends where the failure struck instead of being closed off as if
-// it were complete. Bar 2 counts programmes and is reported every 16 programmes, and once more
-// at the end; every report may let GUI events run, but nothing here reads the cancel request.
+// then abandoned, so nothing partial is ever published: the document is written beside the
+// output file and replaces it only once it is whole, and the previous output file stays exactly
+// as it was otherwise (two grabs that overlap each publish a whole document, the later one last).
+// Bar 2 counts programmes and is reported every 16 programmes, and once more at the end; every
+// report may let GUI events run, but nothing here reads the cancel request.
 #include <cstdint>
 #include <memory>
 #include <string>

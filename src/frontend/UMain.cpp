@@ -131,11 +131,21 @@ void TFmain::FormCreate() {
     close();
     return;
   }
+  if (!FGrabber->SettingsReadFailure().empty()) {
+    // Going on with settings the user did not choose could send the grab past their proxy or
+    // rewrite their document in another shape; the program ends instead, and the engine leaves
+    // the file as it is. The fatal line shows the box (standard error without a display).
+    FGrabber->Log("QUIBREL.ini cannot be read, so Quibrel ends and leaves it as it is: \"" +
+                      FGrabber->SettingsReadFailure() + "\"",
+                  llFatal);
+    close();
+    return;
+  }
 
   if (!GrabMode) {
     try {
       FGrabber->Log("Generating shell scripts", llInfo);
-      WriteStartScripts(RunningProgramFullPath());
+      WriteStartScripts(ProgramPath());
       FGrabber->Log("Shell scripts generated", llInfo);
     } catch (const std::exception& e) {
       FGrabber->LogError(e, llError);

@@ -77,7 +77,7 @@ void DesktopRunWindows() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  SetProgramPath(StartedProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : ""));
   const std::vector<std::string> parameters = Parameters(argc, argv);
   if (!ReadRunSwitches(parameters).GrabMode && !DisplayOrPlatformChosen()) {
     // The window would be seen by no one, and the run would wait until killed.

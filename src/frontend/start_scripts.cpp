@@ -1,7 +1,5 @@
 #include "frontend/start_scripts.h"
 
-#include <sys/stat.h>
-
 #include "platform/files.h"
 
 namespace quibrel {
@@ -21,13 +19,6 @@ constexpr StartScript kStartScripts[] = {
 };
 
 constexpr unsigned kNewScriptMode = 0644;
-
-// A user who made a script executable keeps that across the rewrite at every start.
-unsigned ModeToKeep(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return kNewScriptMode;
-  return static_cast<unsigned>(info.st_mode) & 07777u;
-}
 
 }  // namespace
 
@@ -53,8 +44,9 @@ std::string StartScriptLine(std::string_view programPath, std::string_view switc
 
 void WriteStartScripts(const std::string& programPath) {
   for (const StartScript& script : kStartScripts) {
-    WriteFileAtomic(script.fileName, StartScriptLine(programPath, script.switches),
-                    ModeToKeep(script.fileName));
+    // A user who made a script executable keeps that across the rewrite at every start.
+    WriteFileAtomic(script.fileName, StartScriptLine(programPath, script.switches), kNewScriptMode,
+                    TModeRule::kKeepReplaced);
   }
 }
 

@@ -8,13 +8,18 @@
 #include <cstring>
 
 #include "platform/exceptions.h"
+#include "platform/files.h"
 #include "platform/posix_error.h"
 
 namespace quibrel {
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode fileMode, unsigned mode)
-    : fileName_(fileName), writing_(fileMode == TFileMode::fmCreate) {
-  if (writing_) {
+    : fileName_(fileName), writing_(fileMode != TFileMode::fmOpenRead) {
+  if (fileMode == TFileMode::fmReplace) {
+    replacement_ = std::make_unique<TFileReplacement>(fileName, mode, TModeRule::kKeepReplaced);
+    fd_ = replacement_->Descriptor();
+    buffer_.resize(kBufferSize);
+  } else if (writing_) {
     fd_ =
         open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd_ < 0) throw EFCreateError(FileErrorMessage("Cannot create file", fileName, errno));
@@ -26,6 +31,11 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode fileMode, unsign
 }
 
 TFileStream::~TFileStream() {
+  if (replacement_) {
+    // Not closed: the replacement removes what was written, and the file stays as it was.
+    fd_ = -1;
+    return;
+  }
   try {
     Close();
   } catch (...) {
@@ -79,10 +89,19 @@ void TFileStream::Close() {
     Flush();
   } catch (...) {
     fd_ = -1;
-    ::close(fd);
+    if (replacement_) {
+      replacement_.reset();  // closes the descriptor and removes what was written
+    } else {
+      ::close(fd);
+    }
     throw;
   }
   fd_ = -1;
+  if (replacement_) {
+    replacement_->Commit();
+    replacement_.reset();
+    return;
+  }
   if (::close(fd) != 0 && writing_) {
     throw EWriteError(FileErrorMessage("Cannot write to file", fileName_, errno));
   }

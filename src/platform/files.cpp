@@ -1,11 +1,16 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
@@ -36,18 +41,90 @@ class UniqueFd {
   int fd_;
 };
 
-// Creates a fresh temporary file beside path; O_EXCL makes sure it is ours and new, so it has
-// exactly the requested permissions.
-int CreateTemporaryBeside(const std::string& path, unsigned mode, std::string& tempPath) {
+// When this process began, as near as its own start-up can tell: a temporary file last written
+// before then cannot be one that this process is still writing.
+const timespec kProcessStart = [] {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}();
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 9 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process number in a temporary file name of our own naming for `base`,
+// "<base>.tmp-<pid>-<n>"; 0 for any other name.
+pid_t TemporaryOwner(std::string_view name, std::string_view base) {
+  constexpr std::string_view kInfix = ".tmp-";
+  if (name.substr(0, base.size()) != base) return 0;
+  name.remove_prefix(base.size());
+  if (name.substr(0, kInfix.size()) != kInfix) return 0;
+  name.remove_prefix(kInfix.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return 0;
+  const std::string_view pid = name.substr(0, dash);
+  if (!AllDigits(pid) || !AllDigits(name.substr(dash + 1))) return 0;
+  return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// A save killed between writing and renaming leaves its temporary file behind. Such a file is
+// removed once it is older than this process and its process no longer runs (the process
+// number may since have come back as ours); a running process's temporary file is its own.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string dir = ExtractFilePath(target);
+  const std::string base = ExtractFileName(target);
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.empty() ? "." : dir.c_str()),
+                                                    closedir);
+  if (!listing) return;
+  while (const dirent* entry = readdir(listing.get())) {
+    const pid_t owner = TemporaryOwner(entry->d_name, base);
+    if (owner <= 0) continue;
+    const std::string path = dir + entry->d_name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (!Before(info.st_mtim, kProcessStart)) continue;
+    if (owner != getpid() && !(kill(owner, 0) != 0 && errno == ESRCH)) continue;
+    unlink(path.c_str());
+  }
+}
+
+// Creates a fresh temporary file beside target; O_EXCL makes sure it is ours and new, so it has
+// exactly the requested permissions. Failures name `path`, the file the caller asked for.
+int CreateTemporaryBeside(const std::string& target, const std::string& path, unsigned mode,
+                          std::string& tempPath) {
   static unsigned counter = 0;
   for (int attempt = 0;; ++attempt) {
-    tempPath = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    tempPath = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     const int fd =
         open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd >= 0) return fd;
     if (errno != EEXIST || attempt >= 100) {
-      throw EFCreateError(FileErrorMessage("Cannot create file", path, errno));
+      const int error = errno;
+      tempPath.clear();
+      throw EFCreateError(FileErrorMessage("Cannot create file", path, error));
     }
+  }
+}
+
+// The new file stands in for the old one: the same owner and group where the process may set
+// them (only root may give a file away; anyone may pass it to a group of their own), and under
+// kKeepReplaced the same permission bits. The owner goes first, as a change of owner may clear
+// the set-id bits.
+void TakeOverFrom(int fd, const struct stat& replaced, TModeRule rule) {
+  struct stat own {};
+  if (fstat(fd, &own) == 0 && (own.st_uid != replaced.st_uid || own.st_gid != replaced.st_gid)) {
+    if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+      static_cast<void>(fchown(fd, static_cast<uid_t>(-1), replaced.st_gid));
+    }
+  }
+  if (rule == TModeRule::kKeepReplaced) {
+    static_cast<void>(fchmod(fd, replaced.st_mode & 07777));
   }
 }
 
@@ -77,24 +154,64 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool NothingAt(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 std::string ReadFileToString(const std::string& path) {
   TFileStream stream(path, TFileMode::fmOpenRead);
   return stream.ReadAll();
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode) {
-  std::string tempPath;
-  UniqueFd fd(CreateTemporaryBeside(path, mode, tempPath));
-
-  int error = WriteAll(fd.Get(), data);
-  if (error == 0 && fsync(fd.Get()) != 0) error = errno;
-  if (error == 0 && ::close(fd.Release()) != 0) error = errno;
-  if (error == 0 && rename(tempPath.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(tempPath.c_str());
-    throw EWriteError(FileErrorMessage("Cannot write file", path, error));
+TFileReplacement::TFileReplacement(const std::string& path, unsigned mode, TModeRule rule)
+    : path_(path), target_(path) {
+  struct stat replaced {};
+  const bool exists = stat(path.c_str(), &replaced) == 0;
+  if (exists && S_ISREG(replaced.st_mode)) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (char* resolved = realpath(path.c_str(), nullptr)) {
+        target_ = resolved;
+        std::free(resolved);
+      }
+    }
+  } else if (exists && !S_ISDIR(replaced.st_mode)) {
+    fd_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) throw EFCreateError(FileErrorMessage("Cannot create file", path, errno));
+    return;
   }
-  SyncDirectoryOf(path);
+  RemoveStaleTemporaries(target_);
+  fd_ = CreateTemporaryBeside(target_, path_, mode, temp_);
+  if (exists && S_ISREG(replaced.st_mode)) TakeOverFrom(fd_, replaced, rule);
+}
+
+TFileReplacement::~TFileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) unlink(temp_.c_str());
+}
+
+void TFileReplacement::Commit() {
+  if (fd_ < 0) throw EWriteError(FileErrorMessage("Cannot write file", path_, EBADF));
+  UniqueFd fd(fd_);
+  fd_ = -1;
+  int error = 0;
+  // A device or FIFO written in place has nothing to make durable and nothing to rename.
+  if (!temp_.empty() && fsync(fd.Get()) != 0) error = errno;
+  if (::close(fd.Release()) != 0 && error == 0) error = errno;
+  if (!temp_.empty() && error == 0 && rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) throw EWriteError(FileErrorMessage("Cannot write file", path_, error));
+  if (temp_.empty()) return;
+  temp_.clear();
+  SyncDirectoryOf(target_);
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode,
+                     TModeRule rule) {
+  TFileReplacement replacement(path, mode, rule);
+  const int error = WriteAll(replacement.Descriptor(), data);
+  if (error != 0) throw EWriteError(FileErrorMessage("Cannot write file", path, error));
+  replacement.Commit();
 }
 
 bool SetCurrentDir(const std::string& dir) {

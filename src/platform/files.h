@@ -5,6 +5,7 @@
 // exceptions of exceptions.h, whose messages name the file and the system's reason.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,53 @@ namespace quibrel {
 
 // True for an existing file that is not a directory.
 bool FileExists(const std::string& path);
+// True when nothing is at path (a symbolic link that names nothing counts as nothing). Anything
+// else, also what the process may not look at, is something.
+bool NothingAt(const std::string& path);
 // The whole content; EFOpenError when the file cannot be opened, EReadError on a read failure.
 std::string ReadFileToString(const std::string& path);
-// Replaces path atomically: a temporary file in the same directory (created with permissions
-// `mode` less the umask, whatever the old file's were), write, fsync, rename over path. On any
-// failure the temporary file is removed, the old file stays whole, and EFCreateError (the
-// temporary file cannot be created) or EWriteError is raised naming path. Every file that the
-// system rewrites goes through here.
-void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
+// How a rewritten file's permission bits are chosen: always the given mode (less the umask),
+// whatever the replaced file had, or those of the file it replaces (the given mode, less the
+// umask, only for a file that did not exist).
+enum class TModeRule : uint8_t { kAlways, kKeepReplaced };
+
+// TFileReplacement: the one way the system rewrites a file, so that the file is only ever
+// replaced whole. The new content goes into a temporary file of our own naming,
+// "<name>.tmp-<pid>-<n>", created new (O_EXCL) in the replaced file's own directory, so two
+// processes never share one and the rename stays within one file system. It takes the replaced
+// file's owner and group where the process may set them, and its permissions by the rule.
+// Commit makes the data durable (fsync) and renames the temporary file over the file; until
+// then the file is untouched, and a replacement released without Commit removes its temporary
+// file. A symbolic link to a regular file is followed: the file it names is replaced and the
+// link stays. Something that is not a regular file or a directory (a device such as /dev/stdout,
+// a FIFO) cannot be replaced by a file: it is opened and written in place.
+// Before its own temporary file is made, a replacement removes the temporary files of the same
+// naming that a process killed between writing and renaming left: those older than this process
+// whose process no longer runs. Failures raise EFCreateError (the temporary file cannot be
+// created) or EWriteError, naming the path. Owned by one caller on one thread.
+class TFileReplacement {
+ public:
+  TFileReplacement(const std::string& path, unsigned mode, TModeRule rule);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  // Where the new content is written.
+  int Descriptor() const { return fd_; }
+  // Flushes the data to the disk and puts it in place; the descriptor is closed either way.
+  void Commit();
+
+ private:
+  std::string path_;    // as the caller named it, for messages
+  std::string target_;  // the file replaced: path_, or the file a symbolic link names
+  std::string temp_;    // empty when written in place
+  int fd_ = -1;
+};
+
+// WriteFileAtomic: the whole of data through one TFileReplacement. Every file that the system
+// rewrites goes through here or through a TFileReplacement of its own.
+void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644,
+                     TModeRule rule = TModeRule::kAlways);
 // Makes dir the current directory (chdir); false on failure.
 bool SetCurrentDir(const std::string& dir);
 // The current directory without a trailing "/" (except for the root), or "" when the system

@@ -38,7 +38,9 @@ void RefuseLineBreaks(const std::string& section, const std::string& key,
 }  // namespace
 
 TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-  if (FileExists(fileName_)) Parse(ReadFileToString(fileName_));
+  // Only a missing file reads as empty. Anything else at the path that cannot be read as a file
+  // (a directory, a file the process may not read) raises, so it is never taken for a new one.
+  if (!NothingAt(fileName_)) Parse(ReadFileToString(fileName_));
 }
 
 TMemIniFile TMemIniFile::FromText(std::string fileName, std::string_view text) {

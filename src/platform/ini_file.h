@@ -27,6 +27,7 @@ namespace quibrel {
 
 class TMemIniFile {
  public:
+  // A missing file gives an empty object; anything else at the path that cannot be read raises.
   explicit TMemIniFile(std::string fileName);
   // Parsers take text: the same reading rules, from a string.
   static TMemIniFile FromText(std::string fileName, std::string_view text);

@@ -34,17 +34,18 @@ std::string_view TagName(TXMLTVTag tag) {
 }  // namespace
 
 TXMLTV::TXMLTV(const std::string& FileName)
-    : Stream(std::make_unique<TFileStream>(FileName, TFileMode::fmCreate)) {
+    : Stream(std::make_unique<TFileStream>(FileName, TFileMode::fmReplace)) {
   Write(kDeclaration);
 }
 
 TXMLTV::~TXMLTV() {
-  if (abandoned_) return;  // the stream's own destructor writes out what was written so far
+  if (abandoned_) return;  // the stream drops what was written; the file stays as it was
   try {
     while (!Tags.IsEmpty()) CloseTag();
+    Stream->Close();
   } catch (...) {
-    // A write that fails now cannot be reported from a destructor; the file ends where it
-    // stopped, and the stream still closes it.
+    // A write that fails now cannot be reported from a destructor; the document is then not
+    // put in place, and the file stays as it was.
   }
 }
 

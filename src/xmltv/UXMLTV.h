@@ -9,9 +9,12 @@
 // xmltv/xml_escape.h), so the document stays well-formed whatever the listing text holds.
 //
 // The writer owns its file stream and its tag stack and keeps nothing of the document but the
-// open elements: every piece goes to the stream as soon as it is formed. Releasing the writer
-// closes every open element and then the file; a writer abandoned after a failure (Abandon)
-// closes the file only. One writer writes one document on one thread; it is not re-entered.
+// open elements: every piece goes to the stream as soon as it is formed. The stream writes into
+// a new file beside the output file, which replaces the output file only once the document is
+// whole: releasing the writer (or Finish) closes every open element and then puts the document
+// in place; a writer abandoned after a failure (Abandon) puts nothing in place, so the previous
+// file stays exactly as it was. One writer writes one document on one thread; it is not
+// re-entered.
 #pragma once
 
 #include <cstdint>
@@ -77,18 +80,20 @@ class TTagStack {
 
 class TXMLTV : public TObject {
  public:
-  // Creates FileName (emptying an existing file) and writes the XML declaration. A file that
-  // cannot be created raises EFCreateError; no writer is made then.
+  // Starts the document that will replace FileName (or create it) and writes the XML
+  // declaration. A file that cannot be created beside FileName raises EFCreateError; no writer
+  // is made then.
   explicit TXMLTV(const std::string& FileName);
   ~TXMLTV() override;
   TXMLTV(const TXMLTV&) = delete;
   TXMLTV& operator=(const TXMLTV&) = delete;
 
-  // After a failure: release without closing the open elements, so the file ends where the
-  // failure struck.
+  // After a failure: release without closing the open elements and without putting anything in
+  // place; the part written is removed.
   void Abandon() { abandoned_ = true; }
-  // Closes every open element and the file, raising when the last bytes cannot be written, so a
-  // full disk at the very end is reported rather than passing for success.
+  // Closes every open element and the file and puts the document in place, raising when the
+  // last bytes cannot be written, so a full disk at the very end is reported rather than
+  // passing for success (the previous file then stays).
   void Finish();
 
   void AddTV(const std::string& Date, const std::string& SourceInfoUrl,

@@ -152,8 +152,9 @@ TEST_F(EngineObjectTest, SetProgressCallsBackBeforeItMirrors) {
 // The destructor reports a failing step and goes on with the next one.
 TEST_F(EngineObjectTest, DestructorReportsEachFailingSaveAndGoesOn) {
   std::filesystem::create_directory(program.dir.File("userchannels.txt"));
-  std::filesystem::create_directory(program.dir.File("QUIBREL.ini"));
   auto grabber = std::make_unique<TQBLGrabber>();
+  // Missing at the start, a directory by the end: the save's own reading of the file fails.
+  std::filesystem::create_directory(program.dir.File("QUIBREL.ini"));
   LogRecorder log;
   log.Attach(*grabber);
   grabber.reset();
@@ -171,8 +172,8 @@ TEST_F(EngineObjectTest, DestructorReportsEachFailingSaveAndGoesOn) {
 }
 
 TEST_F(EngineObjectTest, DestructorSurvivesALogCallbackThatThrows) {
-  std::filesystem::create_directory(program.dir.File("QUIBREL.ini"));
   auto grabber = std::make_unique<TQBLGrabber>();
+  std::filesystem::create_directory(program.dir.File("QUIBREL.ini"));  // the save fails
   grabber->FOnLog = [](const std::string&, TLogLevel) { throw std::runtime_error("log gone"); };
   EXPECT_NO_THROW(grabber.reset());
   EXPECT_EQ(program.dir.Read("userchannels.txt"), "");

@@ -443,12 +443,13 @@ TEST_F(GrabTest, ListingThatCannotBeRead) {
   EXPECT_EQ(program.dir.Read("listings.xml"), "the previous document");
 }
 
-// An actor template that does not fit fails the write: the document stops where the failure
-// struck, inside the title, and nothing is logged after the failure.
+// An actor template that does not fit fails the write: nothing is logged after the failure, and
+// the previous document stays exactly as it was.
 TEST_F(GrabTest, ActorTemplateThatDoesNotFit) {
   Select({kOne});
   Serve(92, Record("Drama", "04/05/2005", "21:00", "22:00", "Holmes*A. Actor"));
-  grabber->FActorFormat = "%d";
+  grabber->FActorFormat = "%0:d";
+  program.dir.Write("listings.xml", "the previous document");
   grabber->Grab();
 
   ASSERT_GE(log.lines.size(), 4u);
@@ -458,10 +459,7 @@ TEST_F(GrabTest, ActorTemplateThatDoesNotFit) {
   EXPECT_EQ(tail[2].text.rfind("Error EConvertError: ", 0), 0u) << tail[2].text;
   EXPECT_EQ(tail[2].level, llFatal);
   EXPECT_EQ(tail[3], (LogLine{"", llInfo}));
-  EXPECT_EQ(program.dir.Read("listings.xml"),
-            kHead + ChannelElement(kOne) +
-                "\n  <programme start=\"200505042100 +0100\" stop=\"200505042200 +0100\" "
-                "channel=\"bbc1.test\">\n    <title>Drama");
+  EXPECT_EQ(program.dir.Read("listings.xml"), "the previous document");
   EXPECT_FALSE(grabber->FGrabbing);
 }
 

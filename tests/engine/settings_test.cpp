@@ -1,6 +1,7 @@
 // QUIBREL.ini: defaults, value conversions, what a save keeps and drops, and its permissions.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -153,6 +154,8 @@ TEST(SettingsTest, SaveKeepsUnknownEntriesDropsCommentsAndTightensPermissions) {
                     "[Extra]\n"
                     "Kept=yes\n");
   chmod(program.dir.File("QUIBREL.ini").c_str(), 0644);
+  // The user's file, saved by a run as root: it stays the user's, readable by them alone.
+  ASSERT_EQ(chown(program.dir.File("QUIBREL.ini").c_str(), 65534, 65534), 0);
   auto grabber = std::make_unique<TQBLGrabber>();
   EXPECT_TRUE(grabber->FForceSort);
   grabber->FHTTP->ReadTimeout = 7000;
@@ -174,24 +177,41 @@ TEST(SettingsTest, SaveKeepsUnknownEntriesDropsCommentsAndTightensPermissions) {
   EXPECT_NE(saved.find("[xml]\nAddMovie=1\n\n[Extra]\nKept=yes\n\n[Log]\n"), std::string::npos);
   EXPECT_NE(saved.find("Password=hunter2\n"), std::string::npos);
   EXPECT_EQ(ModeOf(program.dir.File("QUIBREL.ini")), 0600u);
+  struct stat info {};
+  ASSERT_EQ(stat(program.dir.File("QUIBREL.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
 }
 
-// A settings file that cannot be read leaves every field at its initial value, not the
-// defaults, and is not overwritten at shutdown.
-TEST(SettingsTest, UnreadableFileLeavesInitialValuesAndIsKept) {
-  ProgramDir program;
-  std::filesystem::create_symlink("/proc/self/mem", program.dir.File("QUIBREL.ini"));
-  auto grabber = std::make_unique<TQBLGrabber>();
-  EXPECT_EQ(grabber->FMaxRetries, 0);
-  EXPECT_EQ(grabber->FActorFormat, "");
-  EXPECT_FALSE(grabber->FAddSeconds);
-  EXPECT_EQ(grabber->FHTTP->ReadTimeout, 10000);
-  LogRecorder log;
-  log.Attach(*grabber);
-  grabber.reset();
-  ASSERT_EQ(log.lines.size(), 3u);
-  EXPECT_EQ(log.lines[0].text.rfind("Error saving options: \"", 0), 0u);
-  EXPECT_TRUE(std::filesystem::is_symlink(program.dir.File("QUIBREL.ini")));
+// A settings file that is there but cannot be read (even by root: a read that fails with an I/O
+// error, a directory in its place) gives the defaults, never empty fields, keeps the reason for
+// the owner to report, and is not written over at shutdown.
+TEST(SettingsTest, UnreadableFileGivesTheDefaultsAndIsNeverWritten) {
+  for (const char* fault : {"link to /proc/self/mem", "directory"}) {
+    SCOPED_TRACE(fault);
+    ProgramDir program;
+    const std::string path = program.dir.File("QUIBREL.ini");
+    const bool directory = std::string(fault) == "directory";
+    if (directory) {
+      std::filesystem::create_directory(path);
+    } else {
+      std::filesystem::create_symlink("/proc/self/mem", path);
+    }
+    auto grabber = std::make_unique<TQBLGrabber>();
+    EXPECT_NE(grabber->SettingsReadFailure().find("QUIBREL.ini"), std::string::npos)
+        << grabber->SettingsReadFailure();
+    EXPECT_EQ(grabber->FMaxRetries, 3);
+    EXPECT_EQ(grabber->FActorFormat, "%0:s - %1:s");
+    EXPECT_TRUE(grabber->FAddSeconds);
+    EXPECT_EQ(grabber->FOutputFile,
+              std::filesystem::canonical(program.dir.Path()).string() + "/data.xml");
+    LogRecorder log;
+    log.Attach(*grabber);
+    grabber.reset();
+    EXPECT_TRUE(log.lines.empty()) << Describe(log.lines);
+    EXPECT_EQ(std::filesystem::is_directory(path), directory);
+    EXPECT_EQ(std::filesystem::is_symlink(path), !directory);
+  }
 }
 
 }  // namespace

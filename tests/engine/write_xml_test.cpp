@@ -3,11 +3,14 @@
 // reports, the programmes completed in place, and the document a failure leaves behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/file_size_limit.h"
 #include "common/system_time.h"
 #include "common/xmltv_lint.h"
 #include "engine/UQBL.h"
@@ -409,11 +412,13 @@ TEST_F(WriteXmlTest, ProgressEverySixteenProgrammes) {
   }
 }
 
-// An actor template that two texts do not fit fails the write at the first actor with a role;
-// the document ends there, inside the last actor, with its elements left open, and the programmes
-// not reached keep their cast.
-TEST_F(WriteXmlTest, FailureLeavesTheDocumentWhereItStopped) {
-  grabber->FActorFormat = "%d as %s";
+// An actor template that two texts do not fit fails the write at the first actor with a role.
+// Nothing of the new document is published: the previous document stays byte for byte, no
+// temporary file is left beside it, and the programmes not reached keep their cast.
+TEST_F(WriteXmlTest, FailureLeavesThePreviousDocumentAsItWas) {
+  grabber->FActorFormat = "%0:d";
+  const std::string previous = "<?xml version=\"1.0\"?>\n<tv>\n  <channel id=\"x\"/>\n</tv>";
+  program.dir.Write("listings.xml", previous);
   TProgram* first = Add("First");
   first->Director = "D. Irector";
   AddCast(first, {{"", "No Role"}, {"Holmes", "A. Actor"}});
@@ -421,14 +426,27 @@ TEST_F(WriteXmlTest, FailureLeavesTheDocumentWhereItStopped) {
   AddCast(second, {{"Watson", "B. Actor"}});
 
   EXPECT_THROW(grabber->WriteXML(&progs), EConvertError);
-  EXPECT_EQ(program.dir.Read("listings.xml"), kHead + kEvening +
-                                                  "\n    <title>First</title>"
-                                                  "\n    <credits>"
-                                                  "\n      <director>D. Irector</director>"
-                                                  "\n      <actor>No Role");
-  EXPECT_FALSE(LintXmltv(grabber->FOutputFile).Valid());
+  EXPECT_EQ(program.dir.Read("listings.xml"), previous);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
   ASSERT_NE(second->Cast, nullptr);
   EXPECT_EQ(second->Cast->Count(), 1);
+}
+
+// A disk that fills up in the middle of the document: the write fails, and the previous
+// document is still there, whole, with nothing beside it.
+TEST_F(WriteXmlTest, FullDiskLeavesThePreviousDocumentAsItWas) {
+  program.dir.Write("listings.xml", "the previous document");
+  for (int i = 0; i < 100; ++i) Add("News")->Description = std::string(1000, 'd');
+  {
+    testing::ScopedFileSizeLimit limit(16384);
+    EXPECT_THROW(grabber->WriteXML(&progs), EWriteError);
+  }
+  EXPECT_EQ(program.dir.Read("listings.xml"), "the previous document");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(WriteXmlTest, OutputFileThatCannotBeCreated) {

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "frontend/main_window_fixture.h"
@@ -116,6 +117,29 @@ TEST_F(MainWindowTest, EngineThatCannotBeCreatedEndsTheProgram) {
   w.BGrab->click();  // no engine: nothing happens
   w.CheckforUpdates1->trigger();
   EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// A settings file that cannot be read (here a directory in its place) is reported in a box and
+// in the log, and the program ends at once: no scripts, no grab, and the file as it was.
+TEST_F(MainWindowTest, SettingsFileThatCannotBeReadIsReportedAndTheProgramEnds) {
+  ASSERT_EQ(::mkdir(dir.File("QUIBREL.ini").c_str(), 0755), 0);
+  for (const bool grabMode : {false, true}) {
+    SCOPED_TRACE(grabMode);
+    boxes.Clear();
+    TFmain& w = Create(grabMode);
+    const std::string line =
+        "QUIBREL.ini cannot be read, so Quibrel ends and leaves it as it is: \"Cannot read file "
+        "\"QUIBREL.ini\". Is a directory\"";
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string& box = boxes.Shown()[0].text;
+    EXPECT_EQ(box.rfind("Fatal Error: ", 0), 0u) << box;
+    EXPECT_EQ(box.substr(box.find(" - ") + 3), line);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{line});
+    EXPECT_TRUE(w.FClosed);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(dir.Exists("run.sh"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("QUIBREL.ini")));
+  }
 }
 
 TEST_F(MainWindowTest, StartScriptThatCannotBeWrittenIsLoggedAndTheRestAreSkipped) {

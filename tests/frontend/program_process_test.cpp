@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,14 +12,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/sample_service.h"
 #include "common/temp_dir.h"
+#include "common/xmltv_lint.h"
 #include "frontend/start_scripts.h"
 
 extern char** environ;
@@ -31,34 +36,51 @@ using namespace std::chrono_literals;
 const std::string kProgram = QUIBREL_BINARY_DIR "/quibrel/quibrel";
 constexpr auto kRunLimit = 120s;  // a sanitizer build starts slowly
 
+// The environment of a run under cron: no display and no chosen Qt platform.
+std::vector<std::string> CronEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+        entry.rfind("QT_QPA_PLATFORM=", 0) == 0) {
+      continue;
+    }
+    env.push_back(entry);
+  }
+  return env;
+}
+
 // The program started from a program directory of its own: a symbolic link to the built binary
 // in `dir`, so the program's directory is `dir`. Its environment has no display and no chosen Qt
 // platform, as under cron, unless `extraEnv` ("NAME=value" entries) adds them; standard error
-// goes to dir/stderr.txt.
+// goes to dir/<errName>. With `uid` set it runs as that user (and group). `command` replaces
+// the program's path with another command line to run.
+struct RunOptions {
+  std::vector<std::string> extraEnv;
+  std::optional<uid_t> uid;
+  std::string errName = "stderr.txt";
+  std::vector<std::string> command;
+};
+
 class ProgramRun {
  public:
-  ProgramRun(const TempDir& dir, std::vector<std::string> parameters,
-             const std::vector<std::string>& extraEnv = {})
-      : dir_(dir) {
-    std::filesystem::create_symlink(kProgram, dir.File("quibrel"));
-    std::vector<std::string> args = {dir.File("quibrel")};
-    args.insert(args.end(), parameters.begin(), parameters.end());
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-          entry.rfind("QT_QPA_PLATFORM=", 0) == 0) {
-        continue;
-      }
-      env.push_back(entry);
+  ProgramRun(const TempDir& dir, std::vector<std::string> parameters, RunOptions options = {})
+      : dir_(dir), errName_(std::move(options.errName)) {
+    if (!std::filesystem::is_symlink(dir.File("quibrel"))) {
+      std::filesystem::create_symlink(kProgram, dir.File("quibrel"));
     }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> args =
+        options.command.empty() ? std::vector{dir.File("quibrel")} : options.command;
+    args.insert(args.end(), parameters.begin(), parameters.end());
+    std::vector<std::string> env = CronEnvironment();
+    env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
+    const std::optional<uid_t> uid = options.uid;
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string errPath = dir.File("stderr.txt");
+    const std::string errPath = dir.File(errName_);
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
@@ -69,6 +91,7 @@ class ProgramRun {
       const int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, 0);
       if (chdir("/") != 0) _exit(126);  // started by its full path from elsewhere
+      if (uid && (setgid(*uid) != 0 || setuid(*uid) != 0)) _exit(125);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -106,27 +129,74 @@ class ProgramRun {
   }
   bool ExitedWithZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
   bool ExitedWithNonZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) != 0; }
-  std::string Stderr() const { return dir_.Read("stderr.txt"); }
+  std::string Stderr() const { return dir_.Read(errName_); }
+  pid_t Pid() const { return pid_; }
 
  private:
   const TempDir& dir_;
+  std::string errName_;
   pid_t pid_ = -1;
   int status_ = -1;
 };
 
-// Listings for the first two channels of the sample list, 92 and 105.
-bool WriteSampleListings(const SampleService& service) {
-  const std::string generate = "/usr/bin/python3 " QUIBREL_SOURCE_DIR
-                               "/tools/generate_sample_data.py --seed 3 --channels 2 --root " +
-                               ShellSingleQuote(service.Root()) + " > /dev/null";
-  return std::system(generate.c_str()) == 0;
+// Writes `days` days of sample listings for the first `channels` channels of the service's
+// channel list and answers how many programmes they hold, as the generator counts them.
+int GenerateSample(const SampleService& service, int channels, int days) {
+  const std::string command = "/usr/bin/python3 " QUIBREL_SOURCE_DIR
+                              "/tools/generate_sample_data.py --seed 3 --channels " +
+                              std::to_string(channels) + " --days " + std::to_string(days) +
+                              " --root " + ShellSingleQuote(service.Root());
+  FILE* out = popen(command.c_str(), "r");
+  if (out == nullptr) return -1;
+  std::string said;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, out) != nullptr) said += buffer;
+  if (pclose(out) != 0) return -1;
+  const size_t end = said.find(" programmes");
+  const size_t start = said.rfind(' ', end - 1);
+  if (end == std::string::npos || start == std::string::npos) return -1;
+  return std::stoi(said.substr(start + 1, end - start - 1));
+}
+
+// A program directory that grabs the first `channels` channels of the service's channel list,
+// through the service as its proxy.
+void PrepareGrab(const SampleService& service, const TempDir& dir, int channels) {
+  std::ifstream list(service.Root() + "/xmltv/channels.dat");
+  std::string known = "#Radiotimes channel id - channel name\n";
+  std::string selected;
+  std::string line;
+  for (int i = 0; i < channels && std::getline(list, line); ++i) {
+    const size_t bar = line.find('|');
+    known += line.substr(0, bar) + " " + line.substr(bar + 1) + "\n";
+    selected += line.substr(0, bar) + "\n";
+  }
+  dir.Write("channels.txt", known);
+  dir.Write("userchannels.txt", selected);
+  dir.Write("QUIBREL.ini",
+            "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
+}
+
+// The names in the program directory that begin with `prefix`.
+std::vector<std::string> NamesStartingWith(const TempDir& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 TEST(ProgramProcessTest,
      SilentGrabWithoutADisplayFetchesThroughTheProxyWritesTheDocumentAndExitsZero) {
   ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
   SampleService service;
-  ASSERT_TRUE(WriteSampleListings(service));
+  ASSERT_TRUE(GenerateSample(service, 2, 14) > 0);
   TempDir dir;
   dir.Write("channels.txt", "#Radiotimes channel id - channel name\n92 BBC One\n105 BBC Two\n");
   dir.Write("userchannels.txt", "92\n105\n");
@@ -157,7 +227,7 @@ TEST(ProgramProcessTest,
 TEST(ProgramProcessTest, MalformedChannelFileIsReportedAndLeavesTheSelectionFileAlone) {
   ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
   SampleService service;
-  ASSERT_TRUE(WriteSampleListings(service));
+  ASSERT_TRUE(GenerateSample(service, 2, 14) > 0);
   struct Case {
     const char* channels;
     const char* selection;
@@ -219,16 +289,17 @@ TEST(ProgramProcessTest, ParametersSelectTheRunModeByPositionInAnyCase) {
     SCOPED_TRACE(shown);
     TempDir dir;
     dir.Write("QUIBREL.ini", "[Options]\nNo Errors=1\n");
-    ProgramRun run(dir, c.parameters,
-                   c.mode == kDesktop ? std::vector<std::string>{"QT_QPA_PLATFORM=offscreen"}
-                                      : std::vector<std::string>{});
+    ProgramRun run(
+        dir, c.parameters,
+        {.extraEnv = c.mode == kDesktop ? std::vector<std::string>{"QT_QPA_PLATFORM=offscreen"}
+                                        : std::vector<std::string>{}});
     if (c.mode == kDesktop) {
       // The desktop run writes its scripts and waits for the user.
       ASSERT_TRUE(run.WaitForFile("silent.sh", kRunLimit)) << run.Stderr();
       EXPECT_FALSE(run.WaitForExit(300ms));
       run.Kill();
-      EXPECT_EQ(dir.Read("run.sh"),
-                StartScriptLine(std::filesystem::canonical(kProgram).string(), " -ns"));
+      // The scripts name the program by the path it was started by, the link included.
+      EXPECT_EQ(dir.Read("run.sh"), StartScriptLine(dir.File("quibrel"), " -ns"));
       continue;
     }
     ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end by itself";
@@ -260,7 +331,7 @@ TEST(ProgramProcessTest, DesktopRunWithoutADisplaySaysSoAndFails) {
     for (const std::string& e : c.env) shown += " " + e;
     SCOPED_TRACE(shown);
     TempDir dir;
-    ProgramRun run(dir, c.parameters, c.env);
+    ProgramRun run(dir, c.parameters, {.extraEnv = c.env});
     ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the desktop run waited without a display";
     EXPECT_TRUE(run.ExitedWithNonZero());
     const std::string err = run.Stderr();
@@ -268,6 +339,140 @@ TEST(ProgramProcessTest, DesktopRunWithoutADisplaySaysSoAndFails) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_FALSE(dir.Exists("run.sh"));
     EXPECT_FALSE(dir.Exists("QUIBREL.ini"));
+  }
+}
+
+// Killed once the new document has reached the disk (a temporary file beside data.xml with
+// content, or data.xml itself rewritten), a grab leaves the previous document as it was; the
+// next grab removes the temporary file that the killed one left and writes a whole document.
+TEST(ProgramProcessTest, AGrabKilledWhileWritingLeavesThePreviousDocumentAndTheNextTidiesUp) {
+  SampleService service;
+  ASSERT_GT(GenerateSample(service, 10, 7), 0);
+  TempDir dir;
+  PrepareGrab(service, dir, 10);
+  const std::string previous = "<?xml version=\"1.0\"?>\n<tv>the previous document</tv>";
+  dir.Write("data.xml", previous);
+  {
+    ProgramRun run(dir, {"/Grab", "/Silent"});
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    bool writing = false;
+    while (!writing && std::chrono::steady_clock::now() < deadline && !run.WaitForExit(0ms)) {
+      for (const std::string& name : NamesStartingWith(dir, "data.xml.tmp-")) {
+        std::error_code gone;
+        if (std::filesystem::file_size(dir.File(name), gone) > 0 && !gone) writing = true;
+      }
+      if (dir.Read("data.xml") != previous) writing = true;
+      std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(writing) << "the document was never seen being written\n" << run.Stderr();
+    run.Kill();
+  }
+  EXPECT_EQ(dir.Read("data.xml"), previous);
+
+  ProgramRun next(dir, {"/Grab", "/Silent"}, {.errName = "next.txt"});
+  ASSERT_TRUE(next.WaitForExit(kRunLimit)) << "the next grab did not end";
+  EXPECT_TRUE(next.ExitedWithZero());
+  EXPECT_EQ(NamesStartingWith(dir, "data.xml."), std::vector<std::string>{});
+  const LintResult lint = LintXmltv(dir.File("data.xml"));
+  EXPECT_TRUE(lint.Valid()) << lint.output;
+}
+
+// Two grabs in one program directory, as two cron jobs that overlap: the first is held just as
+// its document is begun, the second grabs a longer listing and writes it whole, then the first
+// goes on. Each publishes a whole document, so the file holds one of the two, well-formed.
+TEST(ProgramProcessTest, TwoOverlappingGrabsInOneDirectoryLeaveOneWholeDocument) {
+  SampleService service;
+  const int shortListing = GenerateSample(service, 6, 3);
+  ASSERT_GT(shortListing, 0);
+  TempDir dir;
+  PrepareGrab(service, dir, 6);
+
+  ProgramRun first(dir, {"/Grab", "/Silent"}, {.errName = "first.txt"});
+  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  while (NamesStartingWith(dir, "data.xml").empty() &&
+         std::chrono::steady_clock::now() < deadline && !first.WaitForExit(0ms)) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_GT(first.Pid(), 0) << "the first grab ended before it was held\n" << first.Stderr();
+  ASSERT_EQ(kill(first.Pid(), SIGSTOP), 0);
+  const int longListing = GenerateSample(service, 6, 14);
+  ASSERT_GT(longListing, shortListing);
+
+  ProgramRun second(dir, {"/Grab", "/Silent"}, {.errName = "second.txt"});
+  ASSERT_TRUE(second.WaitForExit(kRunLimit)) << "the second grab did not end";
+  ASSERT_EQ(kill(first.Pid(), SIGCONT), 0);
+  ASSERT_TRUE(first.WaitForExit(kRunLimit)) << "the first grab did not end";
+  EXPECT_TRUE(first.ExitedWithZero());
+  EXPECT_TRUE(second.ExitedWithZero());
+
+  const std::string document = dir.Read("data.xml");
+  const LintResult lint = LintXmltv(dir.File("data.xml"));
+  EXPECT_TRUE(lint.Valid()) << lint.output;
+  EXPECT_EQ(Occurrences(document, "<?xml"), 1u);
+  EXPECT_EQ(Occurrences(document, "</tv>"), 1u);
+  const auto programmes = static_cast<int>(Occurrences(document, "<programme "));
+  EXPECT_TRUE(programmes == shortListing || programmes == longListing) << programmes;
+  EXPECT_EQ(NamesStartingWith(dir, "data.xml."), std::vector<std::string>{});
+}
+
+// Started through a link in its program directory, the program writes scripts that start it the
+// same way, so silent.sh grabs into that directory, wherever it is run from.
+TEST(ProgramProcessTest, TheSilentScriptOfAProgramDirectoryWithALinkGrabsIntoThatDirectory) {
+  SampleService service;
+  ASSERT_GT(GenerateSample(service, 2, 1), 0);
+  TempDir dir;
+  PrepareGrab(service, dir, 2);
+  {
+    ProgramRun desktop(dir, {}, {.extraEnv = {"QT_QPA_PLATFORM=offscreen"}});
+    ASSERT_TRUE(desktop.WaitForFile("silent.sh", kRunLimit)) << desktop.Stderr();
+  }
+  ASSERT_EQ(dir.Read("silent.sh"), StartScriptLine(dir.File("quibrel"), " /Grab /Silent -ns"));
+
+  ProgramRun script(dir, {dir.File("silent.sh")},
+                    {.errName = "script.txt", .command = {"/bin/sh"}});
+  ASSERT_TRUE(script.WaitForExit(kRunLimit)) << "silent.sh did not end";
+  EXPECT_TRUE(script.ExitedWithZero());
+  EXPECT_EQ(Occurrences(dir.Read("data.xml"), "</programme>"),
+            Occurrences(dir.Read("data.xml"), "<programme "));
+  EXPECT_GT(Occurrences(dir.Read("data.xml"), "<programme "), 0u);
+}
+
+// A settings file that is there but cannot be read: a directory in its place, or (the program
+// running as another user) a file of root's with owner-only permissions. The silent run says
+// so on standard error, grabs nothing and leaves the file as it was.
+TEST(ProgramProcessTest, ASettingsFileThatCannotBeReadIsReportedAndKept) {
+  struct Case {
+    const char* fault;
+    std::optional<uid_t> user;
+  };
+  for (const Case& c : {Case{"directory", std::nullopt}, Case{"root's file", 65534}}) {
+    SCOPED_TRACE(c.fault);
+    TempDir dir;
+    const std::string settings = "[Options]\nNo Errors=1\nOutput File=/nowhere/x.xml\n";
+    if (c.user) {
+      dir.Write("QUIBREL.ini", settings);
+      ASSERT_EQ(chmod(dir.File("QUIBREL.ini").c_str(), 0600), 0);
+      ASSERT_EQ(chown(dir.Path().c_str(), *c.user, *c.user), 0);
+    } else {
+      std::filesystem::create_directory(dir.File("QUIBREL.ini"));
+    }
+    ProgramRun run(dir, {"/Grab", "/Silent"}, {.uid = c.user});
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end";
+    EXPECT_TRUE(run.ExitedWithZero());
+    const std::string err = run.Stderr();
+    EXPECT_NE(err.find("QUIBREL.ini cannot be read, so Quibrel ends and leaves it as it is: \""),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("No Channels selected"), std::string::npos) << err;
+    if (c.user) {
+      EXPECT_EQ(dir.Read("QUIBREL.ini"), settings);
+      struct stat info {};
+      ASSERT_EQ(stat(dir.File("QUIBREL.ini").c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, 0u);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(dir.File("QUIBREL.ini")));
+    }
   }
 }
 

@@ -1,14 +1,17 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "common/file_size_limit.h"
 #include "common/temp_dir.h"
 #include "platform/exceptions.h"
 
@@ -16,6 +19,7 @@ namespace quibrel {
 namespace {
 
 using testing::ScopedCurrentDir;
+using testing::ScopedFileSizeLimit;
 using testing::TempDir;
 
 std::set<std::string> NamesIn(const std::string& dir) {
@@ -31,27 +35,6 @@ unsigned PermissionsOf(const std::string& path) {
   if (stat(path.c_str(), &info) != 0) return 0;
   return info.st_mode & 07777;
 }
-
-// Makes every write beyond `limit` bytes of a file fail with EFBIG while it lives: a real write
-// failure that even root cannot bypass.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(FilesTest, WriteFileAtomicReplacesTheFileWithTheGivenPermissions) {
   TempDir dir;
@@ -100,6 +83,88 @@ TEST(FilesTest, WriteFileAtomicFailsOnADirectoryOrAMissingDirectory) {
   } catch (const EFCreateError& e) {
     EXPECT_EQ(e.Message(), "Cannot create file \"" + missing + "\". No such file or directory");
   }
+}
+
+// The process runs as root here, so it may give a file any owner: a replaced file owned by
+// someone else keeps that owner and group, and the rule for its permission bits applies.
+TEST(FilesTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    unsigned mode;
+    TModeRule rule;
+    unsigned expected;
+  };
+  for (const Case& c : {Case{"QUIBREL.ini", 0600, TModeRule::kAlways, 0600},
+                        Case{"silent.sh", 0644, TModeRule::kKeepReplaced, 0750}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    dir.Write(c.name, "old");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0750), 0);
+
+    WriteFileAtomic(path, "new", c.mode, c.rule);
+
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, c.expected);
+    EXPECT_EQ(dir.Read(c.name), "new");
+  }
+}
+
+// Something that is not a regular file cannot be replaced by one: a device is written in place
+// and stays a device; a file reached through a symbolic link is replaced and the link stays.
+TEST(FilesTest, DevicesAreWrittenInPlaceAndLinksAreFollowed) {
+  TempDir dir;
+  const std::string device = dir.File("null");
+  ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  WriteFileAtomic(device, "data");
+  struct stat info {};
+  ASSERT_EQ(lstat(device.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+  std::filesystem::create_directory(dir.File("real"));
+  dir.Write("real/data.xml", "old");
+  std::filesystem::create_symlink("real/data.xml", dir.File("data.xml"));
+  WriteFileAtomic(dir.File("data.xml"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("data.xml")));
+  EXPECT_EQ(dir.Read("real/data.xml"), "new");
+  EXPECT_EQ(NamesIn(dir.File("real")), std::set<std::string>{"data.xml"});
+}
+
+// A temporary file that a save killed before its rename left behind is removed at the next save
+// of the same file, once it is older than this process and its process is gone; the temporary
+// files of a running process, and names that are not ours, stay.
+TEST(FilesTest, TheNextSaveRemovesStaleTemporaryFilesOfItsOwnNaming) {
+  TempDir dir;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string goneTemp = "QUIBREL.ini.tmp-" + std::to_string(gone) + "-0";
+  const std::string ownTemp = "QUIBREL.ini.tmp-" + std::to_string(getpid()) + "-7";
+  const std::string liveTemp = "QUIBREL.ini.tmp-" + std::to_string(getppid()) + "-0";
+  const std::string newTemp = "QUIBREL.ini.tmp-" + std::to_string(gone) + "-1";
+  const std::set<std::string> kept = {
+      "QUIBREL.ini.tmp-" + std::to_string(gone) + "-0x", "QUIBREL.ini.tmp--0",
+      "other.ini.tmp-" + std::to_string(gone) + "-0", liveTemp, newTemp};
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& name : {goneTemp, ownTemp}) {
+    dir.Write(name, "half a save");
+    std::filesystem::last_write_time(dir.File(name), anHourAgo);
+  }
+  for (const std::string& name : kept) {
+    dir.Write(name, "not ours to remove");
+    if (name != newTemp) std::filesystem::last_write_time(dir.File(name), anHourAgo);
+  }
+
+  WriteFileAtomic(dir.File("QUIBREL.ini"), "[Options]\n", 0600);
+
+  std::set<std::string> expected = kept;
+  expected.insert("QUIBREL.ini");
+  EXPECT_EQ(NamesIn(dir.Path()), expected);
 }
 
 TEST(FilesTest, ExistenceReadingAndTheCurrentDirectory) {

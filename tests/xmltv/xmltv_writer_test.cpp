@@ -1,8 +1,12 @@
 // The document layout made by the writer's primitives, and the writer's file handling.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,8 +202,13 @@ TEST(XMLTVWriterTest, AFailedWriteIsReportedAndReleaseStillSucceeds) {
   writer.reset();
 }
 
-TEST(XMLTVWriterTest, AbandonLeavesOpenElementsUnclosed) {
+// The document replaces the file only once it is whole: until the writer is released the old
+// file is there unchanged, and an abandoned writer leaves it so and takes its part away.
+TEST(XMLTVWriterTest, TheFileIsReplacedOnlyByAWholeDocument) {
   TempDir dir;
+  dir.Write("out.xml", "the previous document");
+  ASSERT_EQ(chown(dir.File("out.xml").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(dir.File("out.xml").c_str(), 0640), 0);
   {
     TXMLTV writer(dir.File("out.xml"));
     testing::AddEmptyTV(writer);
@@ -207,9 +216,20 @@ TEST(XMLTVWriterTest, AbandonLeavesOpenElementsUnclosed) {
     writer.AddTitle("Cut sh");
     writer.Abandon();
   }
-  EXPECT_EQ(dir.Read("out.xml"), kDeclaration + "\n"s + testing::kEmptyTvTag +
-                                     "\n  <programme start=\"1\" stop=\"2\" channel=\"c\">"
-                                     "\n    <title>Cut sh");
+  EXPECT_EQ(dir.Read("out.xml"), "the previous document");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  {
+    TXMLTV writer(dir.File("out.xml"));
+    testing::AddEmptyTV(writer);
+    writer.AddProgramme("1", "2", "c");
+    EXPECT_EQ(dir.Read("out.xml"), "the previous document");
+  }
+  EXPECT_EQ(dir.Read("out.xml"),
+            kDeclaration + "\n"s + testing::kEmptyTvTag +
+                "\n  <programme start=\"1\" stop=\"2\" channel=\"c\"></programme>"
+                "\n</tv>");
 }
 
 }  // namespace
