@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/datetime.h"
 
@@ -71,6 +72,14 @@ void SetClockForTesting(TClockHooks hooks) {
 
 void ResetClock() {
   Hooks() = TClockHooks{};
+}
+
+ScopedClock::ScopedClock(TClockHooks hooks) : previous_(Hooks()) {
+  SetClockForTesting(std::move(hooks));
+}
+
+ScopedClock::~ScopedClock() {
+  Hooks() = std::move(previous_);
 }
 
 }  // namespace quibrel

@@ -54,10 +54,7 @@ class ListingTest : public ::testing::Test {
     engine_->FUserChannels->First();
     log_.Attach(*engine_);
   }
-  ~ListingTest() override {
-    engine_.reset();
-    ResetClock();
-  }
+  ~ListingTest() override { engine_.reset(); }
 
   // Parses `data` into progs_ for the fixture's channel.
   void Parse(const std::string& data) { engine_->ParseListings(data, &progs_, channel_); }
