@@ -64,18 +64,10 @@ void SleepMs(int32_t ms) {
   }
 }
 
-void SetClockForTesting(TClockHooks hooks) {
+ScopedClock::ScopedClock(TClockHooks hooks) : previous_(Hooks()) {
   if (hooks.now) Hooks().now = std::move(hooks.now);
   if (hooks.microseconds) Hooks().microseconds = std::move(hooks.microseconds);
   if (hooks.sleep) Hooks().sleep = std::move(hooks.sleep);
-}
-
-void ResetClock() {
-  Hooks() = TClockHooks{};
-}
-
-ScopedClock::ScopedClock(TClockHooks hooks) : previous_(Hooks()) {
-  SetClockForTesting(std::move(hooks));
 }
 
 ScopedClock::~ScopedClock() {

@@ -28,10 +28,6 @@ uint32_t GetTickMs();
 // Pauses for ms milliseconds; 0 or less returns at once.
 void SleepMs(int32_t ms);
 
-// Replaces any hook that is set; an empty hook keeps the real one. ResetClock restores all.
-void SetClockForTesting(TClockHooks hooks);
-void ResetClock();
-
 // Puts the set hooks of `hooks` in force for its lifetime (an empty one keeps the hook in force)
 // and restores the hooks it found when it ends, however the test ends. Scopes nest.
 class ScopedClock {
