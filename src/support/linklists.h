@@ -107,7 +107,8 @@ class TLinkList : public TObject {
 // It keeps the list's names (Add, InsertSorted, First, Next, Current) with the record type in
 // place of void*, converting through TObject* as the untyped list requires. The adopting forms
 // take a record that the caller owns: once it is in the list the list owns it, and when the list
-// raises before that (an unsorted list's InsertSorted) the record is freed on the way out.
+// raises before that (a sorted insertion into a list sorted without an order) the record is
+// freed on the way out.
 template <std::derived_from<TObject> Item>
 class TypedLinkList : public TLinkList {
  public:

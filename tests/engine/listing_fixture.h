@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/UQBL.h"
@@ -50,7 +51,7 @@ class ListingTest : public ::testing::Test {
     channel->Number = 92;
     channel->Name = "BBC One";
     channel_ = channel.get();
-    engine_->FUserChannels->Add(channel.release());
+    engine_->FUserChannels->Add(std::move(channel));
     engine_->FUserChannels->First();
     log_.Attach(*engine_);
   }
