@@ -50,7 +50,7 @@ void BM_ParseOneChannel(benchmark::State& state) {
   channel->Number = kSampleChannel;
   channel->Name = kSampleChannelName;
   TChannel* chan = channel.get();
-  engine->FUserChannels->Add(channel.release());
+  engine->FUserChannels->Add(std::move(channel));
   engine->FUserChannels->First();
 
   TProgList progs;

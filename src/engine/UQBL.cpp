@@ -13,26 +13,22 @@
 namespace quibrel {
 namespace {
 
-// Runs one step of the constructor or destructor. A failure is logged as a line naming the
-// step (with the exception's message in quotes when quoteMessage is set) and then the exception
-// itself at `level`. The logging is guarded too: the destructor must not throw, even when a
-// callback of the owner does.
+// Runs one step of the constructor or destructor and goes on whatever happens. A failure is
+// logged as a line naming the step (with the exception's message in quotes when quoteMessage is
+// set) and then the exception itself at `level`. The logging is guarded too: the destructor must
+// not throw, even when a callback of the owner does.
 template <typename Step>
-void Guarded(TQBLGrabber& grabber, const std::string& failLine, bool quoteMessage, TLogLevel level,
-             Step&& step) {
-  auto report = [&](const auto& error, const std::string& message) {
+void LogFailureAndGoOn(TQBLGrabber& grabber, const std::string& failLine, bool quoteMessage,
+                       TLogLevel level, Step&& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
     try {
-      grabber.Log(quoteMessage ? failLine + "\"" + message + "\"" : failLine, llInfo);
+      grabber.Log(quoteMessage ? failLine + "\"" + ExceptionMessage(error) + "\"" : failLine,
+                  llInfo);
       grabber.LogError(error, level);
     } catch (...) {
     }
-  };
-  try {
-    step();
-  } catch (const Exception& error) {
-    report(error, error.Message());
-  } catch (const std::exception& error) {
-    report(error, std::string(error.what()));
   }
 }
 
@@ -75,12 +71,15 @@ TQBLGrabber::TQBLGrabber() {
 
   EnterProgramDirectory();
 
-  Guarded(*this, "Error calculating daylight savings information", false, llFatal,
-          [] { InitBSTDates(); });
-  Guarded(*this, "Error loading channel names and IDs", false, llFatal, [this] { LoadChannels(); });
-  Guarded(*this, "Error loading channel selection", false, llError, [this] { LoadUserChannels(); });
-  Guarded(*this, "Error loading alternative categories", false, llError, [this] { LoadAltCats(); });
-  Guarded(*this, "Error loading options", false, llError, [this] { LoadSettings(); });
+  LogFailureAndGoOn(*this, "Error calculating daylight savings information", false, llFatal,
+                    [] { InitBSTDates(); });
+  LogFailureAndGoOn(*this, "Error loading channel names and IDs", false, llFatal,
+                    [this] { LoadChannels(); });
+  LogFailureAndGoOn(*this, "Error loading channel selection", false, llError,
+                    [this] { LoadUserChannels(); });
+  LogFailureAndGoOn(*this, "Error loading alternative categories", false, llError,
+                    [this] { LoadAltCats(); });
+  LogFailureAndGoOn(*this, "Error loading options", false, llError, [this] { LoadSettings(); });
 
   FHTTP->Request.UserAgent =
       "Quibrel " + FVersion + ", By Pellowin (" + std::string(kProgramHomePage) + ")";
@@ -92,13 +91,13 @@ TQBLGrabber::~TQBLGrabber() {
   // Without a grab in this run, the saved log is the only place left for the report.
   Silently([this] { LogHeldChannelReport(); });
   if (FUserChannels) {
-    Guarded(*this, "Error saving channel selection: ", true, llError,
-            [this] { SaveUserChannels(); });
+    LogFailureAndGoOn(*this, "Error saving channel selection: ", true, llError,
+                      [this] { SaveUserChannels(); });
     FAllChannels.reset();
     FUserChannels.reset();
   }
 
-  Guarded(*this, "Error saving options: ", true, llError, [this] { SaveSettings(); });
+  LogFailureAndGoOn(*this, "Error saving options: ", true, llError, [this] { SaveSettings(); });
 
   if (FEMailLog && FGrabMode) Silently([this] { EMailLog(); });
   if (FSaveLog && FOnGetLog) Silently([this] { SaveLogFile(); });

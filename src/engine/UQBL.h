@@ -91,6 +91,10 @@ class TQBLGrabber : public TObject {
   void Grab();
 
   // Progress and transfer reports.
+  // Starts the overall progress (bar 1) over as a single step: position 0, maximum kStepUnits,
+  // no units done. Only the mirror changes, with no progress report: the owner, which resets
+  // bar 1 this way before an update check, sets its own bar.
+  void ResetOverallProgress();
   void UpdateTotalProgress();
   void TransferWorkBegin(TIdComponent* Sender, TWorkMode Mode, int64_t Size);
   void TransferWork(TIdComponent* Sender, TWorkMode Mode, int64_t Count);

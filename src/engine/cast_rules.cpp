@@ -20,8 +20,7 @@ void AddMember(TCastList& cast, std::string name, std::string role) {
   auto member = std::make_unique<TCastMember>();
   member->Name = std::move(name);
   member->Role = std::move(role);
-  cast.Add(member.get());
-  static_cast<void>(member.release());  // the list owns it now
+  cast.Add(std::move(member));
 }
 
 // "role*actor|role*actor".

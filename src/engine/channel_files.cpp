@@ -69,8 +69,7 @@ void TQBLGrabber::LoadChannels() {
       channel->Number = number;
       channel->Name = std::move(name);
       channel->XmltvId = std::to_string(number);
-      FAllChannels->InsertSorted(channel.get());
-      static_cast<void>(channel.release());  // the list owns it now
+      FAllChannels->InsertSorted(std::move(channel));
     }
   } catch (const EInOutError&) {
     // The channels after the line are missing, so the selection read next loses them too.

@@ -33,8 +33,7 @@ void ParseChannelList(const std::string& text, char colon, TChanList& channels) 
     channel->Number = number;
     channel->Name = std::move(name);
     channel->XmltvId = IntToStr(number);
-    channels.InsertSorted(channel.get());
-    static_cast<void>(channel.release());  // the list owns it now
+    channels.InsertSorted(std::move(channel));
     p = lineEnd + 1;
   }
 }

@@ -43,8 +43,9 @@ template <typename Failure>
   throw RunEnded{};
 }
 
+// Runs one step of the run; a failure of the step is logged under its line and ends the run.
 template <typename Step>
-void Guarded(TQBLGrabber& g, const char* line, TLogLevel level, Step&& step) {
+void EndRunOnFailure(TQBLGrabber& g, const char* line, TLogLevel level, Step&& step) {
   try {
     step();
   } catch (const Exception& failure) {
@@ -103,7 +104,7 @@ void TQBLGrabber::Grab() {
     uint32_t startTick = 0;
     uint32_t listingTick = 0;
     bool sort = false;
-    Guarded(*this, kOuterLine, llFatal, [&] {
+    EndRunOnFailure(*this, kOuterLine, llFatal, [&] {
       // What the start-up could not tell anyone comes first, also when nothing is selected.
       LogHeldChannelReport();
       channels = FUserChannels ? FUserChannels->Count() : 0;
@@ -126,9 +127,9 @@ void TQBLGrabber::Grab() {
     });
 
     std::unique_ptr<TProgList> progs;
-    Guarded(*this, kCreateLine, llFatal, [&] { progs = std::make_unique<TProgList>(); });
+    EndRunOnFailure(*this, kCreateLine, llFatal, [&] { progs = std::make_unique<TProgList>(); });
 
-    Guarded(*this, kListingLine, llError, [&] {
+    EndRunOnFailure(*this, kListingLine, llError, [&] {
       listingTick = GetTickMs();
       SetProgress(pkMin, 0, 1);
       SetProgress(pkMax, kStepUnits * (channels + (sort ? 2 : 1)), 1);
@@ -153,7 +154,7 @@ void TQBLGrabber::Grab() {
           }
         }
 
-        Guarded(*this, kParseLine, llError, [&] {
+        EndRunOnFailure(*this, kParseLine, llError, [&] {
           if (received.empty() && chan->Number >= 0) {
             LogFmt(
                 "Radio Times returned no data for Channel: \"%s\" ID: %d, skipping processing of "
@@ -173,7 +174,7 @@ void TQBLGrabber::Grab() {
       if (progs->Count() == 0) Log("Error: No programs found", llFatal);
     });
 
-    Guarded(*this, kOuterLine, llFatal, [&] {
+    EndRunOnFailure(*this, kOuterLine, llFatal, [&] {
       TSystemTime span;
       SystemTimeDiff(FFirstDate, FLastDate, span);
       LogFmt("   %d pages requested", {FPagesRequested}, llInfo);
@@ -183,7 +184,7 @@ void TQBLGrabber::Grab() {
     });
 
     if (sort) {
-      Guarded(*this, kSortLine, llError, [&] {
+      EndRunOnFailure(*this, kSortLine, llError, [&] {
         Log("Sorting programs", llInfo);
         status("Sorting Programs");
         progs->Sort(FOutputOrder, FReverseOrder, FUserChannels.get());
@@ -191,7 +192,7 @@ void TQBLGrabber::Grab() {
       });
     }
 
-    Guarded(*this, kWriteLine, llFatal, [&] {
+    EndRunOnFailure(*this, kWriteLine, llFatal, [&] {
       Log("Writing XML", llInfo);
       status("Writing XML");
       WriteXML(progs.get());
@@ -199,9 +200,9 @@ void TQBLGrabber::Grab() {
       UpdateProgress(listingTick);
     });
 
-    Guarded(*this, kOuterLine, llFatal, [&] { status("Done"); });
-    Guarded(*this, kReleaseLine, llFatal, [&] { progs.reset(); });
-    Guarded(*this, kOuterLine, llFatal, [&] {
+    EndRunOnFailure(*this, kOuterLine, llFatal, [&] { status("Done"); });
+    EndRunOnFailure(*this, kReleaseLine, llFatal, [&] { progs.reset(); });
+    EndRunOnFailure(*this, kOuterLine, llFatal, [&] {
       LogFmt("Finished in %s", {FormatDuration(SecondsSince(startTick))}, llInfo);
       Log("", llInfo);
     });

@@ -1,6 +1,7 @@
 #include "engine/null_programs.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/clock.h"
 #include "support/timezones.h"
@@ -37,8 +38,7 @@ void FillNullPrograms(TProgList& progs, const TChannel& chan, int32_t nullDurati
     prog->Title = chan.Name;
     prog->Start = MinutesAfter(today, start);
     prog->Stop = MinutesAfter(today, start + step);
-    progs.Add(prog.get());
-    static_cast<void>(prog.release());  // the list owns it now
+    progs.Add(std::move(prog));
   }
 }
 

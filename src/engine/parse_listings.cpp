@@ -8,6 +8,7 @@
 // construction is discarded.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/UQBL.h"
 #include "engine/cast_rules.h"
@@ -83,8 +84,7 @@ void TQBLGrabber::ParseListings(const std::string& Data, TProgList* Progs, TChan
     std::unique_ptr<TProgram> prog = ReadRecord(reader, *this, *Chan);
     if (CompareSystemTime(FLastDate, prog->Stop) == crLess) FLastDate = prog->Stop;
     if (CompareSystemTime(FFirstDate, prog->Start) == crGreater) FFirstDate = prog->Start;
-    Progs->Add(prog.get());
-    static_cast<void>(prog.release());  // the list owns it now
+    Progs->Add(std::move(prog));
   }
 }
 

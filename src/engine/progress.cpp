@@ -26,6 +26,12 @@ int32_t ClampToInt32(int64_t value) {
 
 }  // namespace
 
+void TQBLGrabber::ResetOverallProgress() {
+  FProgress[1].Position = 0;
+  FProgress[1].Max = kStepUnits;
+  FProgressBase = 0;
+}
+
 void TQBLGrabber::UpdateProgress(uint32_t ListingStartTick) {
   FProgressBase += kStepUnits;
   SetProgress(pkPosition, FProgressBase, 1);

@@ -73,11 +73,6 @@ TIdMessage LogMessage(const std::string& logText, const std::string& address, bo
   return message;
 }
 
-std::string MessageOf(const std::exception& error) {
-  if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
-  return error.what();
-}
-
 // Releases the engine's mail client when the e-mail step ends, however it ends.
 class ReleaseOnExit {
  public:
@@ -120,7 +115,7 @@ void TQBLGrabber::EMailLog() {
     }
     Log("EMail Sent", llInfo);
   } catch (const std::exception& error) {
-    Log("Error EMailing log: \"" + MessageOf(error) + "\"", llError);
+    Log("Error EMailing log: \"" + ExceptionMessage(error) + "\"", llError);
   }
 }
 
@@ -133,7 +128,7 @@ void TQBLGrabber::SaveLogFile() {
     file.Write(logText);
     file.Close();
   } catch (const std::exception& error) {
-    Log("Error saving log: \"" + MessageOf(error) + "\"", llError);
+    Log("Error saving log: \"" + ExceptionMessage(error) + "\"", llError);
   }
 }
 

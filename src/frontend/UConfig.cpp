@@ -16,6 +16,7 @@
 #include "frontend/latin1_text.h"
 #include "frontend/shwmsg.h"
 #include "frontend/window_placement.h"
+#include "platform/exceptions.h"
 
 namespace quibrel {
 

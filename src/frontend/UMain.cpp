@@ -249,11 +249,9 @@ void TFmain::Configure1Click() {
 
 void TFmain::CheckforUpdates1Click() {
   if (!FGrabber) return;
-  FGrabber->FProgress[1].Position = 0;
+  FGrabber->ResetOverallProgress();
   pb->setValue(std::max(0, pb->minimum()));
-  FGrabber->FProgress[1].Max = 30;
-  pb->setMaximum(30);
-  FGrabber->FProgressBase = 0;
+  pb->setMaximum(kStepUnits);
   if (const auto& check = WindowHooks().CheckForUpdates) {
     RunLendingClient([&] { check("XMLTV", FGrabber->FHTTP.get(), FGrabber->FVersion); });
   }

@@ -9,14 +9,9 @@
 #pragma once
 
 #include <exception>
-#include <string>
 #include <utility>
 
 namespace quibrel {
-
-// The message the program shows for an exception: Message() of its own exceptions (which may
-// hold any byte, a NUL included), what() of any other.
-std::string ExceptionMessage(const std::exception& e);
 
 void ReportException(const std::exception& e);
 // For a thrown value that is not an exception object.

@@ -2,10 +2,10 @@
 //
 // The main window does not know the configuration window, the about box or the update check;
 // the program's entry, which creates those windows, fills these hooks, and tests fill them with
-// stand-ins. An empty hook means that window does not exist in this run: the menu item then
-// does nothing. The engine factory lets a test make the engine's creation fail; empty, the main
-// window creates a plain TQBLGrabber. All of it is used on the GUI thread only; the hooks may
-// run nested event loops (modal windows) and so re-enter the main window.
+// stand-ins inside a ScopedWindowHooks. An empty hook means that window does not exist in this run:
+// the menu item then does nothing. The engine factory lets a test make the engine's creation fail;
+// empty, the main window creates a plain TQBLGrabber. All of it is used on the GUI thread only; the
+// hooks may run nested event loops (modal windows) and so re-enter the main window.
 #pragma once
 
 #include <functional>
@@ -30,5 +30,19 @@ struct TWindowHooks {
 };
 
 TWindowHooks& WindowHooks();
+
+// Puts `hooks` in force for its lifetime (none at all by default; a test may then fill or change
+// single hooks of WindowHooks()) and restores the hooks it found when it ends, however the test
+// ends. Scopes nest.
+class ScopedWindowHooks {
+ public:
+  explicit ScopedWindowHooks(TWindowHooks hooks = {});
+  ~ScopedWindowHooks();
+  ScopedWindowHooks(const ScopedWindowHooks&) = delete;
+  ScopedWindowHooks& operator=(const ScopedWindowHooks&) = delete;
+
+ private:
+  TWindowHooks previous_;
+};
 
 }  // namespace quibrel

@@ -30,6 +30,13 @@ void SetAntiFreezeHook(std::function<void()> hook) {
   Hook() = std::move(hook);
 }
 
+ScopedAntiFreezeHook::ScopedAntiFreezeHook(std::function<void()> hook)
+    : previous_(std::exchange(Hook(), std::move(hook))) {}
+
+ScopedAntiFreezeHook::~ScopedAntiFreezeHook() {
+  Hook() = std::move(previous_);
+}
+
 void AntiFreeze() {
   if (insideHook || !Hook()) return;
   HookGuard guard;

@@ -14,4 +14,17 @@ namespace quibrel {
 void SetAntiFreezeHook(std::function<void()> hook);
 void AntiFreeze();
 
+// Installs `hook` (none when empty) for its lifetime and restores the hook it found when it
+// ends, however the test ends. Scopes nest.
+class ScopedAntiFreezeHook {
+ public:
+  explicit ScopedAntiFreezeHook(std::function<void()> hook);
+  ~ScopedAntiFreezeHook();
+  ScopedAntiFreezeHook(const ScopedAntiFreezeHook&) = delete;
+  ScopedAntiFreezeHook& operator=(const ScopedAntiFreezeHook&) = delete;
+
+ private:
+  std::function<void()> previous_;
+};
+
 }  // namespace quibrel

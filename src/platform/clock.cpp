@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/datetime.h"
 
@@ -63,14 +64,14 @@ void SleepMs(int32_t ms) {
   }
 }
 
-void SetClockForTesting(TClockHooks hooks) {
+ScopedClock::ScopedClock(TClockHooks hooks) : previous_(Hooks()) {
   if (hooks.now) Hooks().now = std::move(hooks.now);
   if (hooks.microseconds) Hooks().microseconds = std::move(hooks.microseconds);
   if (hooks.sleep) Hooks().sleep = std::move(hooks.sleep);
 }
 
-void ResetClock() {
-  Hooks() = TClockHooks{};
+ScopedClock::~ScopedClock() {
+  Hooks() = std::move(previous_);
 }
 
 }  // namespace quibrel

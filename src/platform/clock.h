@@ -1,8 +1,8 @@
 // The clock seam: today's date and time, the millisecond tick and the pause between retries.
 //
-// Production code asks these functions; tests replace them (SetClockForTesting) so that "today"
-// can be a summer-time boundary and a retry pause takes no time. Not thread-safe: the whole
-// system runs on one thread.
+// Production code asks these functions; tests replace them for the length of a ScopedClock so
+// that "today" can be a summer-time boundary and a retry pause takes no time. Not thread-safe:
+// the whole system runs on one thread.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,17 @@ uint32_t GetTickMs();
 // Pauses for ms milliseconds; 0 or less returns at once.
 void SleepMs(int32_t ms);
 
-// Replaces any hook that is set; an empty hook keeps the real one. ResetClock restores all.
-void SetClockForTesting(TClockHooks hooks);
-void ResetClock();
+// Puts the set hooks of `hooks` in force for its lifetime (an empty one keeps the hook in force)
+// and restores the hooks it found when it ends, however the test ends. Scopes nest.
+class ScopedClock {
+ public:
+  explicit ScopedClock(TClockHooks hooks);
+  ~ScopedClock();
+  ScopedClock(const ScopedClock&) = delete;
+  ScopedClock& operator=(const ScopedClock&) = delete;
+
+ private:
+  TClockHooks previous_;
+};
 
 }  // namespace quibrel

@@ -24,6 +24,13 @@ class Exception : public std::exception {
   std::string message_;
 };
 
+// The message of any exception: Message() of ours (which may hold any byte, a NUL included),
+// what() of any other.
+inline std::string ExceptionMessage(const std::exception& e) {
+  if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
+  return e.what();
+}
+
 // Declares an exception class whose ClassName() is its own name. A class name cannot stand in
 // parentheses, so the macro arguments go without them.
 // NOLINTBEGIN(bugprone-macro-parentheses)

@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <optional>
+#include <utility>
 
 namespace quibrel {
 namespace {
@@ -79,6 +80,13 @@ void SetFormatSettings(const TFormatSettings& settings) {
 
 void ReloadFormatSettingsFromLocale() {
   Current() = FromLocale();
+}
+
+ScopedFormatSettings::ScopedFormatSettings(TFormatSettings settings)
+    : previous_(std::exchange(Current(), std::move(settings))) {}
+
+ScopedFormatSettings::~ScopedFormatSettings() {
+  Current() = std::move(previous_);
 }
 
 }  // namespace quibrel

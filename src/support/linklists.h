@@ -19,8 +19,10 @@
 // back into code that could re-enter the list, apart from the compare and match functions.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -99,6 +101,36 @@ class TLinkList : public TObject {
   TListCompare Compare = nullptr;
   bool Descending = false;
   bool FOwnsObjects = false;
+};
+
+// The typed face of a list of objects of one record class, which it owns (OwnsObjects is set).
+// It keeps the list's names (Add, InsertSorted, First, Next, Current) with the record type in
+// place of void*, converting through TObject* as the untyped list requires. The adopting forms
+// take a record that the caller owns: once it is in the list the list owns it, and when the list
+// raises before that (a sorted insertion into a list sorted without an order) the record is
+// freed on the way out.
+template <std::derived_from<TObject> Item>
+class TypedLinkList : public TLinkList {
+ public:
+  TypedLinkList() { SetOwnsObjects(true); }
+
+  void Add(Item* Record) { TLinkList::Add(ToItem(Record)); }
+  void Add(std::unique_ptr<Item> Record) {
+    Add(Record.get());
+    static_cast<void>(Record.release());  // the list owns it now
+  }
+  void InsertSorted(Item* Record) { TLinkList::InsertSorted(ToItem(Record)); }
+  void InsertSorted(std::unique_ptr<Item> Record) {
+    InsertSorted(Record.get());
+    static_cast<void>(Record.release());  // the list owns it now
+  }
+  Item* First() { return FromItem(TLinkList::First()); }
+  Item* Next() { return FromItem(TLinkList::Next()); }
+  Item* Current() const { return FromItem(TLinkList::Current()); }
+
+ protected:
+  static void* ToItem(TObject* Record) { return static_cast<void*>(Record); }
+  static Item* FromItem(void* Stored) { return static_cast<Item*>(static_cast<TObject*>(Stored)); }
 };
 
 }  // namespace quibrel

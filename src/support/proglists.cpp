@@ -1,6 +1,7 @@
 #include "support/proglists.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "support/chain_sort.h"
 
@@ -152,28 +153,9 @@ TCompareResult CompareProgrammes(void* A, void* B) {
   return result;
 }
 
-// TCastList.
-
-TCastList::TCastList() {
-  SetOwnsObjects(true);
-}
-void TCastList::Add(TCastMember* Member) {
-  TLinkList::Add(AsItem(Member));
-}
-TCastMember* TCastList::First() {
-  return As<TCastMember>(TLinkList::First());
-}
-TCastMember* TCastList::Next() {
-  return As<TCastMember>(TLinkList::Next());
-}
-TCastMember* TCastList::Current() const {
-  return As<TCastMember>(TLinkList::Current());
-}
-
 // TChanList.
 
 TChanList::TChanList(bool KeepSorted) {
-  SetOwnsObjects(true);
   if (KeepSorted) SortByNumber();
 }
 
@@ -191,22 +173,6 @@ bool TChanList::LocateByNumber(int32_t Number) {
   TChannel key;
   key.Number = Number;
   return Locate(AsItem(&key), CompareChannelNumbers);
-}
-
-void TChanList::InsertSorted(TChannel* Channel) {
-  TLinkList::InsertSorted(AsItem(Channel));
-}
-void TChanList::Add(TChannel* Channel) {
-  TLinkList::Add(AsItem(Channel));
-}
-TChannel* TChanList::First() {
-  return As<TChannel>(TLinkList::First());
-}
-TChannel* TChanList::Next() {
-  return As<TChannel>(TLinkList::Next());
-}
-TChannel* TChanList::Current() const {
-  return As<TChannel>(TLinkList::Current());
 }
 
 int32_t TChanList::NumberOfName(const std::string& Name) {
@@ -237,22 +203,6 @@ void TChanList::Exchange(int32_t Index1, int32_t Index2) {
 
 // TProgList.
 
-TProgList::TProgList() {
-  SetOwnsObjects(true);
-}
-void TProgList::Add(TProgram* Program) {
-  TLinkList::Add(AsItem(Program));
-}
-TProgram* TProgList::First() {
-  return As<TProgram>(TLinkList::First());
-}
-TProgram* TProgList::Next() {
-  return As<TProgram>(TLinkList::Next());
-}
-TProgram* TProgList::Current() const {
-  return As<TProgram>(TLinkList::Current());
-}
-
 void TProgList::Sort(const std::string& Order, bool IsDescending, TChanList* Channels) {
   SortOrder = Order;
   SortChannels = Channels;
@@ -277,7 +227,6 @@ void TProgList::Sort(const std::string& Order, bool IsDescending, TChanList* Cha
 // TCatList.
 
 TCatList::TCatList() {
-  SetOwnsObjects(true);
   TLinkList::Sort(CompareCategoryNames, false);
 }
 
@@ -285,8 +234,7 @@ void TCatList::AddMapping(const std::string& Name, const std::string& Value) {
   auto category = std::make_unique<TCategory>();
   category->Name = Name;
   category->Value = Value;
-  InsertSorted(AsItem(category.get()));
-  static_cast<void>(category.release());  // the list owns it now
+  InsertSorted(std::move(category));
 }
 
 std::string TCatList::Translate(const std::string& Name) {

@@ -3,7 +3,8 @@
 //
 // Each list owns its records: deleting, clearing or destroying the list destroys them, except the
 // removal of TChanList::TakeCurrentFrom, which hands the channel to the other list. A programme
-// owns its cast list. Items are stored as TObject* converted to void*; use the typed accessors.
+// owns its cast list. Items are stored as TObject* converted to void*; use the typed accessors
+// of TypedLinkList, whose adopting Add and InsertSorted take a record the caller owns.
 #pragma once
 
 #include <cstdint>
@@ -45,14 +46,7 @@ class TCastMember : public TObject {
   std::string Role;
 };
 
-class TCastList : public TLinkList {
- public:
-  TCastList();
-  void Add(TCastMember* Member);
-  TCastMember* First();
-  TCastMember* Next();
-  TCastMember* Current() const;
-};
+class TCastList : public TypedLinkList<TCastMember> {};
 
 class TProgram : public TObject {
  public:
@@ -98,17 +92,12 @@ class TChanList;
 extern std::string SortOrder;
 extern TChanList* SortChannels;
 
-class TChanList : public TLinkList {
+class TChanList : public TypedLinkList<TChannel> {
  public:
   explicit TChanList(bool KeepSorted);
   void SortByNumber();
   TCompareResult FindByNumber(int32_t Number);
   bool LocateByNumber(int32_t Number);
-  void InsertSorted(TChannel* Channel);
-  void Add(TChannel* Channel);
-  TChannel* First();
-  TChannel* Next();
-  TChannel* Current() const;
   int32_t NumberOfName(const std::string& Name);
   // Moves Source's cursor channel into this list (sorted insertion when this list is sorted,
   // else appended) without destroying it; nothing happens when Source has no cursor channel.
@@ -118,17 +107,12 @@ class TChanList : public TLinkList {
   void Exchange(int32_t Index1, int32_t Index2) override;
 };
 
-class TProgList : public TLinkList {
+class TProgList : public TypedLinkList<TProgram> {
  public:
-  TProgList();
-  void Add(TProgram* Program);
-  TProgram* First();
-  TProgram* Next();
-  TProgram* Current() const;
   void Sort(const std::string& Order, bool IsDescending, TChanList* Channels);
 };
 
-class TCatList : public TLinkList {
+class TCatList : public TypedLinkList<TCategory> {
  public:
   TCatList();
   void AddMapping(const std::string& Name, const std::string& Value);

@@ -32,15 +32,10 @@ class DownloadTest : public ::testing::Test {
     service.WriteFile("xmltv/1.dat", kListing);
     grabber = std::make_unique<TQBLGrabber>();
     log.Attach(*grabber);
-    SetClockForTesting({.sleep = [this](int32_t ms) {
-      sleeps.push_back(ms);
-      if (onSleep) onSleep();
-    }});
     service.ClearLog();
   }
   void TearDown() override {
     grabber.reset();
-    ResetClock();
     service.SetFaults("");
   }
   // Requests time out quickly and every attempt is answered by silence.
@@ -57,6 +52,13 @@ class DownloadTest : public ::testing::Test {
   LogRecorder log;
   std::vector<int32_t> sleeps;
   std::function<void()> onSleep;
+
+  // Restored however the test ends; declared last, so it is in force from before SetUp until
+  // after TearDown.
+  const ScopedClock clock_{{.sleep = [this](int32_t ms) {
+    sleeps.push_back(ms);
+    if (onSleep) onSleep();
+  }}};
 };
 
 TEST_F(DownloadTest, BodyArrivesByteForByteAndIsCounted) {

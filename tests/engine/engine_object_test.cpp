@@ -22,10 +22,6 @@ using testing::ProgramDir;
 
 class EngineObjectTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    ResetClock();
-    ReloadFormatSettingsFromLocale();
-  }
   ProgramDir program;
 };
 
@@ -91,8 +87,8 @@ TEST_F(EngineObjectTest, RelativeProgramPathIsResolvedOnce) {
 }
 
 TEST_F(EngineObjectTest, LogLinesAreTimeStamped) {
-  SetFormatSettings({",", "%H:%M:%S"});
-  SetClockForTesting({.now = [] { return EncodeDateTime(2005, 5, 4, 21, 5, 9, 0); }});
+  const ScopedFormatSettings settings({",", "%H:%M:%S"});
+  const ScopedClock clock({.now = [] { return EncodeDateTime(2005, 5, 4, 21, 5, 9, 0); }});
   TQBLGrabber grabber;
   grabber.Log("silent", llInfo);  // no callback yet: nothing happens
   std::vector<LogLine> lines;

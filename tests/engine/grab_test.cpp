@@ -49,12 +49,6 @@ struct Channel {
 class GrabTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetFormatSettings({",", "%H:%M:%S"});
-    SetClockForTesting({
-        .now = [] { return EncodeDateTime(2005, 5, 4, 12, 0, 0, 0); },
-        .microseconds = [this] { return tickUs; },
-        .sleep = [this](int32_t ms) { sleeps.push_back(ms); },
-    });
     service.SetFaults("");
     grabber = std::make_unique<TQBLGrabber>();
     TQBLGrabber& g = *grabber;
@@ -80,8 +74,6 @@ class GrabTest : public ::testing::Test {
   }
   void TearDown() override {
     grabber.reset();
-    ResetClock();
-    ReloadFormatSettingsFromLocale();
     service.SetFaults("");
   }
 
@@ -141,6 +133,15 @@ class GrabTest : public ::testing::Test {
   uint64_t tickUs = 1'000'000'000;
   bool busyThroughout = true;
   int64_t served = 0;
+
+  // The process-wide fakes, restored however the test ends; declared last, so they are in force
+  // from before SetUp until after TearDown.
+  const ScopedFormatSettings settings_{{",", "%H:%M:%S"}};
+  const ScopedClock clock_{{
+      .now = [] { return EncodeDateTime(2005, 5, 4, 12, 0, 0, 0); },
+      .microseconds = [this] { return tickUs; },
+      .sleep = [this](int32_t ms) { sleeps.push_back(ms); },
+  }};
 };
 
 Lines Join(std::initializer_list<Lines> parts) {

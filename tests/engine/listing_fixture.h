@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/UQBL.h"
@@ -50,14 +51,11 @@ class ListingTest : public ::testing::Test {
     channel->Number = 92;
     channel->Name = "BBC One";
     channel_ = channel.get();
-    engine_->FUserChannels->Add(channel.release());
+    engine_->FUserChannels->Add(std::move(channel));
     engine_->FUserChannels->First();
     log_.Attach(*engine_);
   }
-  ~ListingTest() override {
-    engine_.reset();
-    ResetClock();
-  }
+  ~ListingTest() override { engine_.reset(); }
 
   // Parses `data` into progs_ for the fixture's channel.
   void Parse(const std::string& data) { engine_->ParseListings(data, &progs_, channel_); }

@@ -17,8 +17,6 @@ namespace {
 class NullProgramsTest : public ListingTest {
  protected:
   NullProgramsTest() {
-    // Sunday 27 March 2005, the first day of summer time, in the afternoon.
-    SetClockForTesting({.now = [] { return EncodeDateTime(2005, 3, 27, 15, 42, 7, 500); }});
     channel_->Number = -3;
     channel_->Name = "Radio &amp; More";
     // Bookkeeping would move both: the first date lies after the fortnight, the last before it.
@@ -31,6 +29,10 @@ class NullProgramsTest : public ListingTest {
     const double days = EncodeDate(t.Year, t.Month, t.Day) - EncodeDate(2005, 3, 27);
     return std::llround(days) * 1440 + t.Hour * 60 + t.Minute;
   }
+
+  // Sunday 27 March 2005, the first day of summer time, in the afternoon; restored however the
+  // test ends.
+  const ScopedClock clock_{{.now = [] { return EncodeDateTime(2005, 3, 27, 15, 42, 7, 500); }}};
 };
 
 TEST_F(NullProgramsTest, AFortnightOfHalfHoursFromMidnight) {

@@ -19,22 +19,22 @@ using Texts = std::tuple<std::string, std::string, std::string>;
 class TransferProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetFormatSettings({",", "%H:%M:%S"});
     grabber = std::make_unique<TQBLGrabber>();
     grabber->FOnDLSpeed = [this](const std::string& s, const std::string& r, const std::string& d) {
       texts.emplace_back(s, r, d);
     };
   }
-  void TearDown() override {
-    grabber.reset();
-    ReloadFormatSettingsFromLocale();
-  }
+  void TearDown() override { grabber.reset(); }
   int32_t Bar1() const { return grabber->FProgress[1].Position; }
   const TProgressBarState& Bar2() const { return grabber->FProgress[2]; }
 
   ProgramDir program;
   std::unique_ptr<TQBLGrabber> grabber;
   std::vector<Texts> texts;
+
+  // Restored however the test ends; declared last, so it is in force from before SetUp until
+  // after TearDown.
+  const ScopedFormatSettings settings_{{",", "%H:%M:%S"}};
 };
 
 TEST_F(TransferProgressTest, BarOneFollowsBarTwoWithinTheStep) {

@@ -32,15 +32,7 @@ std::string RecordOfSize(size_t size) {
 
 class UpdateProgressTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetFormatSettings({",", "%H:%M:%S"});
-    SetClockForTesting({.microseconds = [this] { return nowMs_ * 1000; }});
-  }
-  void TearDown() override {
-    ResetClock();
-    ReloadFormatSettingsFromLocale();
-    service_.SetFaults("");
-  }
+  void TearDown() override { service_.SetFaults(""); }
 
   // Channels 1 to `count`, all selected in that order; `bodies` gives some of them a listing
   // file of that many bytes, the others answer with an empty body.
@@ -81,6 +73,11 @@ class UpdateProgressTest : public ::testing::Test {
   SampleService& service_ = SharedSampleService();
   ProgramDir program_;
   uint64_t nowMs_ = 0;
+
+  // The process-wide fakes, restored however the test ends; declared last, so they are in force
+  // from before SetUp until after TearDown.
+  const ScopedFormatSettings settings_{{",", "%H:%M:%S"}};
+  const ScopedClock clock_{{.microseconds = [this] { return nowMs_ * 1000; }}};
 };
 
 TEST_F(UpdateProgressTest, TextsAfterEachStep) {

@@ -36,7 +36,6 @@ struct ProgressCall {
 class WriteXmlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetClockForTesting({.now = [] { return EncodeDateTime(2005, 5, 4, 12, 0, 0, 0); }});
     grabber = std::make_unique<TQBLGrabber>();
     TQBLGrabber& g = *grabber;
     g.FAddSeconds = g.FAddStars = g.FAddFilm = g.FAddMovie = false;
@@ -48,10 +47,7 @@ class WriteXmlTest : public ::testing::Test {
       progress.push_back({kind, value, bar});
     };
   }
-  void TearDown() override {
-    grabber.reset();
-    ResetClock();
-  }
+  void TearDown() override { grabber.reset(); }
 
   void AddChannel(int32_t number, const std::string& name, const std::string& id) {
     auto* chan = new TChannel;
@@ -103,6 +99,10 @@ class WriteXmlTest : public ::testing::Test {
   std::unique_ptr<TQBLGrabber> grabber;
   TProgList progs;
   std::vector<ProgressCall> progress;
+
+  // Restored however the test ends; declared last, so it is in force from before SetUp until
+  // after TearDown.
+  const ScopedClock clock_{{.now = [] { return EncodeDateTime(2005, 5, 4, 12, 0, 0, 0); }}};
 };
 
 const std::string kHead =

@@ -49,7 +49,6 @@ class ProgramDirTest : public ::testing::Test {
   ~ProgramDirTest() override {
     window.reset();
     Fmain = nullptr;
-    WindowHooks() = TWindowHooks{};
     GrabMode = false;
     SilentMode = false;
     SetProgramPath(previousPath_);
@@ -82,6 +81,8 @@ class ProgramDirTest : public ::testing::Test {
   std::string previousPath_;
   QString previousTitle_;
   ScopedCurrentDir keepDir_;
+  // No window hooks unless a test sets some; the ones found are restored after the window goes.
+  ScopedWindowHooks windowHooks_;
 };
 
 }  // namespace quibrel::testing

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/UQBL.h"
@@ -35,7 +36,7 @@ TQBLGrabber& Engine() {
     channel->Number = kChannelNumber;
     channel->Name = "BBC One";
     channel->XmltvId = "bbc1.bbc.co.uk";
-    grabber->FUserChannels->Add(channel.release());
+    grabber->FUserChannels->Add(std::move(channel));
     grabber->FAltCats = std::make_unique<TCatList>();
     grabber->FAltCats->AddMapping("Film", "Movies");
     grabber->FAltCats->AddMapping("news", "Current Affairs");

@@ -3,23 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace quibrel {
 namespace {
 
-class AntiFreezeTest : public ::testing::Test {
- protected:
-  void TearDown() override { SetAntiFreezeHook(nullptr); }
-};
-
-TEST_F(AntiFreezeTest, DoesNothingWithoutAHook) {
-  SetAntiFreezeHook(nullptr);
+TEST(AntiFreezeTest, DoesNothingWithoutAHook) {
+  const ScopedAntiFreezeHook none(nullptr);
   AntiFreeze();
 }
 
-TEST_F(AntiFreezeTest, RunsTheHookButNeverInsideItself) {
+TEST(AntiFreezeTest, RunsTheHookButNeverInsideItself) {
   int calls = 0;
-  SetAntiFreezeHook([&] {
+  const ScopedAntiFreezeHook hook([&] {
     ++calls;
     AntiFreeze();  // a blocking call started from a GUI handler
   });
@@ -28,9 +24,9 @@ TEST_F(AntiFreezeTest, RunsTheHookButNeverInsideItself) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST_F(AntiFreezeTest, HookMayRemoveItselfAndMayThrow) {
+TEST(AntiFreezeTest, HookMayRemoveItselfAndMayThrow) {
   int calls = 0;
-  SetAntiFreezeHook([&] {
+  const ScopedAntiFreezeHook hook([&] {
     ++calls;
     SetAntiFreezeHook(nullptr);
   });
@@ -46,6 +42,25 @@ TEST_F(AntiFreezeTest, HookMayRemoveItselfAndMayThrow) {
   // The guard was released by the exception, so the next call runs the hook again.
   EXPECT_THROW(AntiFreeze(), std::runtime_error);
   EXPECT_EQ(calls, 3);
+}
+
+// A scope that a failure leaves restores the hook it found: the hook of the scope around it, and
+// at the end none.
+TEST(AntiFreezeTest, ScopedHookRestoresTheHookItFoundHoweverItEnds) {
+  std::string calls;
+  {
+    const ScopedAntiFreezeHook outer([&] { calls += 'o'; });
+    EXPECT_THROW(
+        {
+          const ScopedAntiFreezeHook inner([&] { calls += 'i'; });
+          AntiFreeze();
+          throw std::runtime_error("assertion failed");
+        },
+        std::runtime_error);
+    AntiFreeze();
+  }
+  AntiFreeze();
+  EXPECT_EQ(calls, "io");
 }
 
 }  // namespace

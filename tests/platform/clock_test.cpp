@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
 
@@ -34,28 +36,49 @@ TEST(DateTimeTest, SumsOfMinutesDoNotDrift) {
 }
 
 TEST(ClockTest, TickIsMillisecondsModuloTwoToThe32) {
-  SetClockForTesting(
+  const ScopedClock clock(
       {.microseconds = [] { return uint64_t{4294967296ull * 1000ull + 5'678'901ull}; }});
   EXPECT_EQ(GetTickMs(), 5678u);
-  ResetClock();
 }
 
 TEST(ClockTest, HooksReplaceNowAndSleep) {
   int slept = 0;
-  SetClockForTesting({.now = [] { return EncodeDateTime(2005, 6, 15, 12, 0, 0, 0); },
-                      .sleep = [&](int32_t ms) { slept += ms; }});
+  const ScopedClock clock({.now = [] { return EncodeDateTime(2005, 6, 15, 12, 0, 0, 0); },
+                           .sleep = [&](int32_t ms) { slept += ms; }});
   EXPECT_EQ(Date(), EncodeDate(2005, 6, 15));
   SleepMs(250);
   SleepMs(0);
   SleepMs(-5);
   EXPECT_EQ(slept, 250);
-  ResetClock();
+}
+
+// A scope that a failure leaves still restores what it found: the hooks of the scope around it,
+// and at the end the real clock.
+TEST(ClockTest, ScopedClockRestoresTheHooksItFoundHoweverItEnds) {
+  int slept = 0;
+  {
+    const ScopedClock outer({.now = [] { return EncodeDateTime(2005, 6, 15, 12, 0, 0, 0); },
+                             .sleep = [&](int32_t ms) { slept += ms; }});
+    EXPECT_THROW(
+        {
+          const ScopedClock inner({.now = [] { return EncodeDateTime(2010, 1, 1, 0, 0, 0, 0); }});
+          EXPECT_EQ(Date(), EncodeDate(2010, 1, 1));
+          SleepMs(5);  // the outer scope's pause is still in force
+          throw std::runtime_error("assertion failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(Date(), EncodeDate(2005, 6, 15));
+    SleepMs(7);
+    EXPECT_EQ(slept, 12);
+  }
+  EXPECT_GT(Date(), EncodeDate(2020, 1, 1));
+  SleepMs(1);
+  EXPECT_EQ(slept, 12);
 }
 
 TEST(DateTimeTest, LongTimeTextUsesTheLocaleFormat) {
-  SetFormatSettings({",", "%H:%M:%S"});
+  const ScopedFormatSettings settings({",", "%H:%M:%S"});
   EXPECT_EQ(LongTimeText(EncodeDateTime(2005, 1, 1, 21, 5, 9, 0)), "21:05:09");
-  ReloadFormatSettingsFromLocale();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/exceptions.h"
 #include "platform/format_settings.h"
 
@@ -10,8 +12,8 @@ namespace {
 
 class FormatTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetFormatSettings({",", "%H:%M:%S"}); }
-  void TearDown() override { ReloadFormatSettingsFromLocale(); }
+  // Inside this scope a test may change the settings; the scope restores them.
+  const ScopedFormatSettings settings_{{",", "%H:%M:%S"}};
 };
 
 struct FormatCase {
@@ -71,6 +73,27 @@ TEST_F(FormatTest, TemplatesThatDoNotFitRaiseConvertError) {
     EXPECT_EQ(e.Message(), "Format '%s' invalid or incompatible with argument");
     EXPECT_STREQ(e.ClassName(), "EConvertError");
   }
+}
+
+// A scope that a failure leaves restores the settings it found: those of the scope around it, and
+// at the end the locale's.
+TEST(ScopedFormatSettingsTest, RestoresWhatItFoundHoweverItEnds) {
+  ReloadFormatSettingsFromLocale();
+  const TFormatSettings fromLocale = FormatSettings();
+  {
+    const ScopedFormatSettings outer({"'", "%H.%M"});
+    EXPECT_THROW(
+        {
+          const ScopedFormatSettings inner({".", "%H:%M:%S"});
+          SetFormatSettings({"_", "%H"});
+          throw std::runtime_error("assertion failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(FormatSettings().ThousandSeparator, "'");
+    EXPECT_EQ(FormatSettings().LongTimeFormat, "%H.%M");
+  }
+  EXPECT_EQ(FormatSettings().ThousandSeparator, fromLocale.ThousandSeparator);
+  EXPECT_EQ(FormatSettings().LongTimeFormat, fromLocale.LongTimeFormat);
 }
 
 }  // namespace

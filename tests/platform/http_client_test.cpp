@@ -46,8 +46,6 @@ class HttpClientTest : public ::testing::Test {
     http_.Request.CacheControl = "no-cache";
     http_.Request.UserAgent = "Quibrel 2.17L, test";
   }
-  void TearDown() override { SetAntiFreezeHook(nullptr); }
-
   void RecordEvents() {
     http_.OnWorkBegin = [this](TIdComponent* sender, TWorkMode mode, int64_t size) {
       EXPECT_EQ(sender, &http_);
@@ -354,7 +352,7 @@ TEST_F(HttpClientTest, PumpsTheAntiFreezeHookWhileWaiting) {
   service_.WriteFile("xmltv/1.dat", "late");
   service_.SetFaults("/xmltv/1.dat silence 500\n");
   int calls = 0;
-  SetAntiFreezeHook([&] { ++calls; });
+  const ScopedAntiFreezeHook hook([&] { ++calls; });
   EXPECT_EQ(http_.Get(service_.Url("/xmltv/1.dat")), "late");
   EXPECT_GE(calls, 5);  // at least one call per 100 ms, whatever the load
 }
@@ -364,12 +362,13 @@ TEST_F(HttpClientTest, ExceptionFromAHandlerLeavesGetAndTheClientUsable) {
   service_.WriteFile("xmltv/2.dat", "next");
   service_.SetFaults("/xmltv/1.dat silence 2000\n/xmltv/3.dat trickle 1000 30\n");
   int calls = 0;
-  SetAntiFreezeHook([&] {
-    if (++calls == 3) throw StopRequested();
-  });
-  EXPECT_THROW(http_.Get(service_.Url("/xmltv/1.dat")), StopRequested);
-  EXPECT_FALSE(http_.Busy());
-  SetAntiFreezeHook(nullptr);
+  {
+    const ScopedAntiFreezeHook hook([&] {
+      if (++calls == 3) throw StopRequested();
+    });
+    EXPECT_THROW(http_.Get(service_.Url("/xmltv/1.dat")), StopRequested);
+    EXPECT_FALSE(http_.Busy());
+  }
   EXPECT_EQ(http_.Get(service_.Url("/xmltv/2.dat")), "next");
 
   service_.WriteFile("xmltv/3.dat", AllBytes(20000));
@@ -388,7 +387,7 @@ TEST_F(HttpClientTest, RequestStartedFromTheHookIsRefused) {
   std::string inner;
   bool busyInside = false;
   EXPECT_FALSE(http_.Busy());
-  SetAntiFreezeHook([&] {
+  const ScopedAntiFreezeHook hook([&] {
     busyInside = http_.Busy();
     if (!inner.empty()) return;
     try {

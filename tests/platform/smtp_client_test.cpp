@@ -152,11 +152,13 @@ TEST(SmtpClientTest, SilentServerEndsInReadTimeoutWhileTheHookRuns) {
   PointAt(client, sink);
   client.ReadTimeout = 300;
   int hookCalls = 0;
-  SetAntiFreezeHook([&] { ++hookCalls; });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdReadTimeout);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  SetAntiFreezeHook(nullptr);
+  std::chrono::steady_clock::duration elapsed{};
+  {
+    const ScopedAntiFreezeHook hook([&] { ++hookCalls; });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdReadTimeout);
+    elapsed = std::chrono::steady_clock::now() - start;
+  }
   // The limit, not curl's own whole-second one nor a wait for an answer to QUIT, ended it.
   EXPECT_GE(elapsed, std::chrono::milliseconds(300));
   EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
@@ -195,9 +197,8 @@ TEST(SmtpClientTest, ReportsTransferEventsAndLetsHandlerExceptionsThrough) {
   client.OnWork = [](TIdComponent*, TWorkMode, int64_t) { throw std::runtime_error("stop"); };
   EXPECT_THROW(client.Send(message), std::runtime_error);
   EXPECT_EQ(events, (std::vector<std::string>{"begin"}));
-  SetAntiFreezeHook([] { throw std::logic_error("closing"); });
+  const ScopedAntiFreezeHook closing([] { throw std::logic_error("closing"); });
   EXPECT_THROW(client.Send(message), std::logic_error);
-  SetAntiFreezeHook(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,26 @@ TEST(ChanListTest, FindByNumberBisectsASortedList) {
   } catch (const EListError& error) {
     EXPECT_EQ(error.Message(), "Cannot Binary Search Unsorted List");
   }
+}
+
+// The adopting forms take the record over once it is in the list; a record the list refused is
+// freed on the way out (the leak checker would report it otherwise).
+TEST(ChanListTest, AdoptingFormsOwnWhatTheyAddAndFreeWhatTheListRefuses) {
+  TChanList sorted(true);
+  for (int number : {9, 1}) sorted.InsertSorted(std::unique_ptr<TChannel>(Channel(number)));
+  sorted.Add(std::unique_ptr<TChannel>(Channel(3)));
+  EXPECT_EQ(Numbers(sorted), (std::vector<int>{1, 9, 3}));
+
+  TChanList refusing(false);
+  refusing.Sort(nullptr, false);  // sorted without an order: a sorted insertion raises
+  refusing.InsertSorted(std::unique_ptr<TChannel>(Channel(4)));  // no comparison when empty
+  try {
+    refusing.InsertSorted(std::unique_ptr<TChannel>(Channel(5)));
+    ADD_FAILURE() << "no exception";
+  } catch (const EListError& error) {
+    EXPECT_EQ(error.Message(), "List is unsorted");
+  }
+  EXPECT_EQ(Numbers(refusing), (std::vector<int>{4}));
 }
 
 TEST(ChanListTest, LinearSearchesFindTheFirstMatchInListOrder) {

@@ -10,14 +10,13 @@ namespace {
 
 class QNUtilsTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = FormatSettings(); }
-  void TearDown() override { SetFormatSettings(saved_); }
+  // Inside the fixture's scope; the scope restores the settings.
   static void UseSeparator(const char* separator) {
     SetFormatSettings({separator, FormatSettings().LongTimeFormat});
   }
 
  private:
-  TFormatSettings saved_;
+  const ScopedFormatSettings settings_{FormatSettings()};
 };
 
 TEST_F(QNUtilsTest, ByteCountsTakeTheUnitTheirSizeSelects) {

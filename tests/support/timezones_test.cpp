@@ -15,9 +15,8 @@ using testing::SystemTimeOf;
 // The boundaries as InitBSTDates computes them on the given day.
 void InitOn(int year, int month, int day) {
   const TDateTime today = EncodeDateTime(year, month, day, 15, 30, 0, 0);
-  SetClockForTesting({[today] { return today; }, nullptr, nullptr});
+  const ScopedClock clock({[today] { return today; }, nullptr, nullptr});
   InitBSTDates();
-  ResetClock();
 }
 
 std::string Text(const TSystemTime& time) {
