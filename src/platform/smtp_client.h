@@ -1,18 +1,23 @@
-// TIdSMTP and TIdMessage: a plain SMTP client on libcurl, and the message it sends.
+// TIdSMTP and TIdMessage: a plain SMTP client, and the message it sends.
 //
-// Send connects to Host:Port, greets with EHLO (HELO when refused), gives MAIL FROM and one
-// RCPT TO per address of the recipient list (addresses separated by commas), sends the message
-// with DATA and ends with QUIT. No authentication and no encryption. ConnectTimeout bounds the
-// making of the TCP connection; ReadTimeout bounds every wait for the server once connected (no
-// byte in either direction for that long). While it waits it calls AntiFreeze() at least every
-// 50 ms. Transfer events report the bytes of the message sent so far: OnWorkBegin with the
-// message's size when the server has accepted DATA, OnWork as bytes go out, OnWorkEnd when the
-// transfer has ended (also when it failed after OnWorkBegin). An exception from an event handler
-// or the anti-freeze hook reaches Send's caller unchanged, and no further event follows it.
-// Failures raise EIdSocketError, EIdConnectTimeout, EIdReadTimeout or EIdSMTPReplyError with a
-// readable message (quoting the server's reply where it refused a command); a message without a
-// recipient raises EIdException before any connection is made. Every Send is self-contained, so the
-// anti-freeze hook may even start another one.
+// Send connects to Host:Port (libcurl makes the TCP connection; the client speaks SMTP over it
+// itself, so that no wait of the session is out of its hands), greets with EHLO (HELO when
+// refused), gives MAIL FROM and one RCPT TO per address of the recipient list (addresses
+// separated by commas), sends the message with DATA and ends with QUIT. No authentication and no
+// encryption. ConnectTimeout bounds the making of the TCP connection; ReadTimeout bounds every
+// wait for the server once connected: each reply (the greeting, every command's, the one to the
+// end of the message and to QUIT) must be complete within it, and while sending, the server
+// must take bytes at least that often. Throughout, AntiFreeze() runs at least every 50 ms. A
+// server that gives no answer to QUIT, or drops the connection then, has still accepted the
+// message: that is no failure. Transfer events report the bytes of the message sent so far:
+// OnWorkBegin with the message's size when the server has accepted DATA, OnWork as bytes go
+// out, OnWorkEnd when the transfer has ended (also when it failed after OnWorkBegin). An
+// exception from an event handler or the anti-freeze hook reaches Send's caller unchanged, and
+// no further event follows it. Failures raise EIdSocketError, EIdConnectTimeout,
+// EIdReadTimeout, EIdConnClosedGracefully or EIdSMTPReplyError with a readable message (quoting
+// the server's reply where it refused a command); a message without a recipient raises
+// EIdException before any connection is made. Every Send is self-contained, so the anti-freeze
+// hook may even start another one.
 #pragma once
 
 #include <cstdint>
@@ -64,8 +69,7 @@ class TIdSMTP : public TIdComponent {
 
   std::string Host;
   int32_t Port = 25;
-  // In ms; 0 or less: no limit of our own, only curl's (300 s to set up the session, 120 s for
-  // each reply).
+  // In ms; 0 or less: no limit (for the connection, curl's own of 300 s).
   int32_t ConnectTimeout = 0;
   int32_t ReadTimeout = 0;
 };

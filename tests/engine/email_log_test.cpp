@@ -292,6 +292,29 @@ TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
   }
 }
 
+// A server that holds its reply to the end of the message, or to QUIT, holds the shutdown for
+// one "Timeouts (ms)" period at most. Only the first is a failure: before QUIT the message was
+// accepted.
+TEST_F(EMailLogTest, AStalledServerHoldsTheShutdownForOnePeriodAtMost) {
+  for (const SmtpSinkMode mode : {SmtpSinkMode::kStallData, SmtpSinkMode::kStallQuit}) {
+    const bool stallsData = mode == SmtpSinkMode::kStallData;
+    SCOPED_TRACE(stallsData ? "stall after the message" : "stall on QUIT");
+    display = LogDisplay();
+    SmtpSink sink(mode);
+    const auto started = std::chrono::steady_clock::now();
+    RunShutdown(sink.Host(), [](TQBLGrabber& grabber) { grabber.FHTTP->ReadTimeout = 500; });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    ASSERT_EQ(display.lines.size(), 3u) << Describe(display.lines);
+    const LogLine expected =
+        stallsData
+            ? LogLine{"Error EMailing log: \"No reply from " + sink.Host() + ":25 for 500 ms\"",
+                      llError}
+            : LogLine{"EMail Sent", llInfo};
+    EXPECT_EQ(display.lines[2], expected);
+    EXPECT_EQ(program.dir.Read("log.txt"), display.text);
+  }
+}
+
 TEST_F(EMailLogTest, NoMailOutsideTheAutomaticMode) {
   SmtpSink sink;
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) { grabber.FGrabMode = false; });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -162,6 +163,42 @@ TEST(SmtpClientTest, SilentServerEndsInReadTimeoutWhileTheHookRuns) {
   EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
   // At least one call per 50 ms of waiting.
   EXPECT_GE(hookCalls, 300 / 50);
+}
+
+// A server that holds its reply to the end of the message, or to QUIT, is given up after one
+// period, and the anti-freeze hook keeps running all the while. The message was accepted before
+// QUIT, so a silent farewell is no failure.
+TEST(SmtpClientTest, StalledRepliesEndWithinOnePeriodWhileTheHookRuns) {
+  constexpr auto kPeriod = std::chrono::milliseconds(500);
+  for (const SmtpSinkMode mode : {SmtpSinkMode::kStallData, SmtpSinkMode::kStallQuit}) {
+    const bool stallsData = mode == SmtpSinkMode::kStallData;
+    SCOPED_TRACE(stallsData ? "stall after the message" : "stall on QUIT");
+    SmtpSink sink(mode);
+    TIdSMTP client;
+    PointAt(client, sink);
+    client.ReadTimeout = static_cast<int32_t>(kPeriod.count());
+    std::vector<std::chrono::steady_clock::time_point> hookCalls;
+    SetAntiFreezeHook([&] { hookCalls.push_back(std::chrono::steady_clock::now()); });
+    const auto start = std::chrono::steady_clock::now();
+    if (stallsData) {
+      EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdReadTimeout);
+    } else {
+      EXPECT_NO_THROW(client.Send(LogMessage("someone@example.com")));
+    }
+    const auto end = std::chrono::steady_clock::now();
+    SetAntiFreezeHook(nullptr);
+    EXPECT_GE(end - start, kPeriod);
+    EXPECT_LT(end - start, kPeriod + std::chrono::milliseconds(700));
+    // No gap between two calls of the hook, nor before the first or after the last, is long.
+    hookCalls.insert(hookCalls.begin(), start);
+    hookCalls.push_back(end);
+    std::chrono::steady_clock::duration longestGap{};
+    for (size_t i = 1; i < hookCalls.size(); ++i) {
+      longestGap = std::max(longestGap, hookCalls[i] - hookCalls[i - 1]);
+    }
+    EXPECT_LT(longestGap, std::chrono::milliseconds(150));
+    EXPECT_EQ(sink.Sessions().at(0).commands.back(), stallsData ? "DATA" : "QUIT");
+  }
 }
 
 TEST(SmtpClientTest, ReportsTransferEventsAndLetsHandlerExceptionsThrough) {
