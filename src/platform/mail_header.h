@@ -11,7 +11,7 @@
 
 namespace quibrel {
 
-// Unstructured text (Subject, the To list): every run of CR and LF becomes one blank, and every
+// Unstructured text (Subject, a reply quoted in a message): every run of CR and LF becomes one blank, and every
 // other control character (C0 except tab, and DEL) becomes a blank. Other bytes stay as they are.
 std::string MailHeaderText(std::string_view value);
 

@@ -229,9 +229,12 @@ TIdSMTP::TIdSMTP() = default;
 TIdSMTP::~TIdSMTP() = default;
 
 void TIdSMTP::Send(const TIdMessage& message) {
-  const std::vector<std::string> recipients = SplitAddressList(message.Recipients);
+  std::vector<std::string> recipients;
+  for (const std::string& entry : SplitAddressList(message.Recipients)) {
+    recipients.push_back(ParseMailAddress(entry).Address);
+  }
   if (recipients.empty()) throw EIdException("The message has no recipient address");
-  const std::string& from = message.From.Address;
+  const std::string from = ParseMailAddress(message.From.Address).Address;
   const std::string url = ConnectionUrl(Host, Port);
   const std::string composed = ComposeMessage(message, Now(), NewBoundary(message.Body));
   const int64_t size = static_cast<int64_t>(composed.size());

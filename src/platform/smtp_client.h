@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -39,8 +40,8 @@ class TIdMessage {
  public:
   std::vector<std::string> Body;  // the lines of the plain-text body
   std::string Subject;
-  std::string Recipients;  // an address list: addresses separated by commas
-  TIdEMailAddressItem From;
+  std::string Recipients;    // an address list: entries separated by commas (ParseMailAddress)
+  TIdEMailAddressItem From;  // From.Address may be an entry of an address list too
   bool UseNowForDate = true;
   std::string AttachmentEncoding = "MIME";
   std::vector<std::string> Attachments;  // paths of files attached by their file name
@@ -48,6 +49,8 @@ class TIdMessage {
 
 // The message as it goes on the wire, before dot-stuffing (which the transport adds): CR LF line
 // ends, header values cleaned by the escapers of mail_header.h so no field can add a header line.
+// To lists each recipient's address, after its display name in quotes when it has one; an entry
+// that is not an address raises EIdException (see ParseMailAddress).
 // The body is text/plain (ISO-8859-1, 8bit) with its lines as given, except that a CR or LF
 // inside a line breaks it and a line longer than SMTP carries (998 bytes) is split. With
 // attachments it is a MIME multipart/mixed message (`boundary` separates the parts) whose first
@@ -55,8 +58,15 @@ class TIdMessage {
 // its file name; a file that cannot be opened raises EFOpenError.
 std::string ComposeMessage(const TIdMessage& message, TDateTime date, const std::string& boundary);
 
-// The addresses of an address list, trimmed, empty entries dropped.
+// The entries of an address list, trimmed, empty entries dropped. Entries are separated by
+// commas outside quoted strings, comments and angle brackets, so "Bloggs, Joe" <joe@x.org> is one.
 std::vector<std::string> SplitAddressList(const std::string& list);
+
+// The address and display name of one entry: `Joe <joe@x.org>`, `"Bloggs, Joe" <joe@x.org>`,
+// `<joe@x.org>`, `joe@x.org`, `joe@x.org (Joe)` (the comment is the name). Control characters
+// are dropped first. An entry that does not hold exactly one address (local@domain of printable
+// ASCII without blanks or delimiters) raises EIdException '"<entry>" is not an e-mail address'.
+TIdEMailAddressItem ParseMailAddress(std::string_view entry);
 
 class TIdSMTP : public TIdComponent {
  public:

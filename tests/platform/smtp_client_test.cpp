@@ -103,6 +103,69 @@ TEST(SmtpClientTest, AttachesTheFileByNameWithItsExactBytes) {
   EXPECT_EQ(DecodeBase64(filePart), bytes);
 }
 
+// The entries of the address list as RFC 5322 writes them: the envelope gets the address
+// alone, the To header the display form, quoted; line breaks add no header line.
+TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
+  struct Case {
+    const char* list;
+    std::vector<std::string> envelope;
+    const char* to;
+  };
+  const std::vector<Case> cases = {
+      {"Joe <joe@x.org>", {"joe@x.org"}, "\"Joe\" <joe@x.org>"},
+      {"joe@x.org (Joe)", {"joe@x.org"}, "\"Joe\" <joe@x.org>"},
+      {"<joe@x.org>", {"joe@x.org"}, "joe@x.org"},
+      {"\"Bloggs, Joe\" <joe@x.org>", {"joe@x.org"}, "\"Bloggs, Joe\" <joe@x.org>"},
+      {"Joe \"the \\\"Pro\\\"\" Bloggs <joe@x.org>",
+       {"joe@x.org"},
+       "\"Joe the \\\"Pro\\\" Bloggs\" <joe@x.org>"},
+      {"Joe (home) <joe@x.org> (main)", {"joe@x.org"}, "\"Joe\" <joe@x.org>"},
+      {" Joe <joe@x.org>, ann@y.org (Ann) ,, bob@z.org",
+       {"joe@x.org", "ann@y.org", "bob@z.org"},
+       "\"Joe\" <joe@x.org>, \"Ann\" <ann@y.org>, bob@z.org"},
+      {"Joe\r\nBcc: evil@z.org <joe@x.org>", {"joe@x.org"}, "\"JoeBcc: evil@z.org\" <joe@x.org>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    SmtpSink sink;
+    TIdSMTP client;
+    PointAt(client, sink);
+    TIdMessage message = LogMessage(c.list);
+    message.From.Address = SplitAddressList(c.list).front();
+    client.Send(message);
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rcptTo, c.envelope);
+    EXPECT_EQ(messages[0].mailFrom, c.envelope.front());
+    const std::string& data = messages[0].data;
+    const std::string header = data.substr(0, data.find("\r\n\r\n") + 2);
+    EXPECT_EQ(Between(header, "\r\nTo: ", "\r\n"), c.to);
+    EXPECT_EQ(Between(header, "From: ", "\r\n"), "\"Quibrel\" <" + c.envelope.front() + ">");
+    EXPECT_EQ(header.find("\r\nBcc"), std::string::npos);
+  }
+}
+
+// An entry without an address, or one that is not an address at all, fails the mail before
+// anything is sent.
+TEST(SmtpClientTest, AnEntryWithoutAnAddressIsAFailureAndNothingIsSent) {
+  SmtpSink sink;
+  TIdSMTP client;
+  PointAt(client, sink);
+  for (const char* list :
+       {"Joe", "Joe <>", "Joe joe@x.org", "(Joe)", "Joe <joe@x.org", "joe@x.org>", "joe@", "@x.org",
+        "Joe <joe@x.org> Bloggs", "\"Joe <joe@x.org>", "joe@x.org, Ann"}) {
+    SCOPED_TRACE(list);
+    try {
+      client.Send(LogMessage(list));
+      ADD_FAILURE() << "sent";
+    } catch (const EIdException& error) {
+      EXPECT_NE(error.Message().find("is not an e-mail address"), std::string::npos)
+          << error.Message();
+    }
+  }
+  EXPECT_TRUE(sink.Sessions().empty());
+}
+
 TEST(SmtpClientTest, FallsBackToHeloWhenEhloIsRefused) {
   SmtpSink sink(SmtpSinkMode::kNoEhlo);
   TIdSMTP client;
