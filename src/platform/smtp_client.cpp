@@ -23,7 +23,7 @@ constexpr int kPollMs = 20;
 // Curl's own limit for making the connection when ours is absent; with ours it only backs it up.
 constexpr int64_t kCurlConnectLimitMs = 300'000;
 // The message goes out in pieces of about this size, so the transfer events move as it goes.
-constexpr size_t kPieceBytes = 16 * 1024;
+constexpr size_t kPieceBytes = size_t{16} * 1024;
 
 template <typename Value>
 void SetOption(CURL* easy, CURLoption option, Value value) {

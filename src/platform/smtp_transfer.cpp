@@ -19,7 +19,7 @@ namespace {
 // The longest single poll; the hook runs after each one.
 constexpr int kPollMs = 20;
 // More than any real reply; a server that sends more without ending it is broken or hostile.
-constexpr size_t kMaxReplyBytes = 64 * 1024;
+constexpr size_t kMaxReplyBytes = size_t{64} * 1024;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';

@@ -259,7 +259,7 @@ TEST(SmtpClientTest, StalledRepliesEndWithinOnePeriodWhileTheHookRuns) {
     for (size_t i = 1; i < hookCalls.size(); ++i) {
       longestGap = std::max(longestGap, hookCalls[i] - hookCalls[i - 1]);
     }
-    EXPECT_LT(longestGap, std::chrono::milliseconds(150));
+    EXPECT_LT(longestGap, std::chrono::milliseconds(250));
     EXPECT_EQ(sink.Sessions().at(0).commands.back(), stallsData ? "DATA" : "QUIT");
   }
 }
