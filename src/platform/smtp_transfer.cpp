@@ -104,7 +104,7 @@ SmtpReply SmtpWire::ReadReply() {
   return reply;
 }
 
-void SmtpWire::SendAll(std::string_view data, const std::function<void(size_t)>& progress) {
+void SmtpWire::SendAll(std::string_view data) {
   size_t sent = 0;
   auto deadline = DeadlineFromNow();
   while (sent < data.size()) {
@@ -113,7 +113,6 @@ void SmtpWire::SendAll(std::string_view data, const std::function<void(size_t)>&
     if (code == CURLE_OK) {
       sent += count;
       deadline = DeadlineFromNow();
-      if (progress) progress(sent);
       continue;
     }
     if (code != CURLE_AGAIN) {

@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +30,8 @@ class SmtpWire {
   SmtpWire(CURL* easy, curl_socket_t socket, std::string server, int64_t limitMs);
 
   SmtpReply ReadReply();
-  // Sends every byte of data; after each piece that went out, progress gets the count so far.
-  void SendAll(std::string_view data, const std::function<void(size_t)>& progress = {});
+  // Sends every byte of data.
+  void SendAll(std::string_view data);
 
   // The local address as an EHLO argument: "[127.0.0.1]", "[IPv6:::1]"; "localhost" when the
   // socket cannot tell.
