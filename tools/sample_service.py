@@ -27,6 +27,10 @@ every path. Every matching line applies, in file order. Actions:
   close-mid-body             announce the full Content-Length, send half the body, close
   no-length                  no Content-Length: the body ends when the connection closes
   trickle N MS               send the body in pieces of N bytes, MS ms apart
+  endless-headers MS N       200 whose header lines never end: one more line of N bytes
+                             every MS ms
+  oversize N                 200 with a body of N zero bytes, made as it is sent (with
+                             no-length, the size is not announced)
   redirect TARGET [CODE]     reply CODE (default 302) with "Location: TARGET"
   set-cookie NAME=VALUE      add "Set-Cookie: NAME=VALUE; Path=/" to the reply
   require-cookie NAME=VALUE  reply 403 unless the request's Cookie header holds NAME=VALUE
@@ -39,6 +43,7 @@ Stops cleanly on SIGTERM and SIGINT.
 import argparse
 import base64
 import http
+import itertools
 import json
 import os
 import random
@@ -63,6 +68,8 @@ class Plan:
         self.close_mid_body = False
         self.no_length = False
         self.trickle = None  # (bytes, ms)
+        self.endless_headers = None  # (ms, bytes)
+        self.oversize = None
         self.redirect = None  # (target, code)
         self.set_cookies = []
         self.require_cookies = []
@@ -126,6 +133,10 @@ class Faults:
             plan.no_length = True
         elif action == "trickle":
             plan.trickle = (max(1, int(args[0])), int(args[1]))
+        elif action == "endless-headers":
+            plan.endless_headers = (int(args[0]), max(16, int(args[1])))
+        elif action == "oversize":
+            plan.oversize = int(args[0])
         elif action == "redirect":
             plan.redirect = (args[0], int(args[1]) if len(args) > 1 else 302)
         elif action == "set-cookie":
@@ -218,6 +229,10 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(code, phrase(code), b"", plan, [("Location", target)])
         elif plan.empty:
             self.reply(200, "OK", b"", plan)
+        elif plan.endless_headers:
+            self.endless_headers(*plan.endless_headers)
+        elif plan.oversize is not None:
+            self.oversize(plan.oversize, plan)
         else:
             body = self.read_file(config.root, path)
             if body is None:
@@ -233,6 +248,27 @@ class Handler(BaseHTTPRequestHandler):
             return None
         with open(full, "rb") as stream:
             return stream.read()
+
+    def endless_headers(self, pause_ms, size):
+        self.close_connection = True
+        self.send_response(200, "OK")
+        self.flush_headers()
+        for number in itertools.count():
+            if pause_ms:
+                time.sleep(pause_ms / 1000.0)
+            line = b"X-Filler-%d: " % number
+            self.wfile.write(line + b"a" * max(1, size - len(line) - 2) + b"\r\n")
+
+    def oversize(self, size, plan):
+        self.close_connection = True
+        self.send_response(200, "OK")
+        if not plan.no_length:
+            self.send_header("Content-Length", str(size))
+        self.end_headers()
+        piece = bytes(1 << 20)
+        while size > 0:
+            self.wfile.write(piece[:size])
+            size -= len(piece)
 
     def reply(self, code, reason, body, plan, headers=()):
         # These replies never carry a body; bytes sent after one would be read as the start of

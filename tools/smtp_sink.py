@@ -13,6 +13,8 @@ Modes:
   no-ehlo      answers EHLO with 502, so the client has to fall back to HELO.
   reject-rcpt  answers RCPT TO with 550 for every address whose local part starts with "reject".
   silent       accepts the TCP connection and never sends the greeting.
+  stall-data   takes the whole message, then never replies to its end (nothing is kept).
+  stall-quit   a plain server that never replies to QUIT.
 
 Once listening it writes the ready file (atomically) holding the port it listens on; SIGTERM
 stops it with exit status 0. Exit status 2 means the address could not be bound.
@@ -47,6 +49,8 @@ class Recorder:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.mode == "stall-data":
+            await stall()
         server.message_count += 1
         final = os.path.join(server.session_dir, "message-%d" % server.message_count)
         partial = final + ".partial"
@@ -112,7 +116,14 @@ class RecordingSMTP(SMTP):
 
     async def smtp_QUIT(self, arg):
         self.record("QUIT", arg)
+        if self.mode == "stall-quit":
+            await stall()
         await super().smtp_QUIT(arg)
+
+
+async def stall():
+    """Holds the session's reply for far longer than any client waits."""
+    await asyncio.sleep(3600)
 
 
 async def hold_silently(reader, writer):
@@ -162,7 +173,8 @@ def main():
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=25, help="0: any free port")
     parser.add_argument("--mode", default="normal",
-                        choices=["normal", "no-ehlo", "reject-rcpt", "silent"])
+                        choices=["normal", "no-ehlo", "reject-rcpt", "silent", "stall-data",
+                                 "stall-quit"])
     parser.add_argument("--dir", required=True, help="where the sessions are written")
     parser.add_argument("--ready", required=True, help="written once listening")
     args = parser.parse_args()

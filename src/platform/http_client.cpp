@@ -19,6 +19,40 @@ using Clock = std::chrono::steady_clock;
 // request waits. Together they keep the gap between two hook calls well under 50 ms.
 constexpr int kPollMs = 20;
 constexpr auto kAntiFreezeInterval = std::chrono::milliseconds(20);
+// The slowest transfer that is still progress: a request that receives less than this many
+// bytes a second over a whole read time-out period has timed out, even if it was never silent.
+constexpr int64_t kSpeedFloorBytesPerSecond = 1024;
+
+// Watches the speed floor in consecutive periods of the read time-out, from the connection on.
+class SpeedFloor {
+ public:
+  explicit SpeedFloor(int32_t periodMs)
+      : period_(std::chrono::milliseconds(periodMs)),
+        floorBytes_(kSpeedFloorBytesPerSecond * periodMs / 1000) {}
+
+  // Whether the period that ended by now brought fewer bytes than the floor asks for.
+  bool TooSlow(const HttpReply& reply, Clock::time_point now) {
+    if (period_.count() <= 0 || !reply.Connected()) return false;
+    if (!started_) {
+      started_ = true;
+      periodStart_ = now;
+      bytesAtStart_ = reply.Received();
+      return false;
+    }
+    if (now - periodStart_ < period_) return false;
+    if (reply.Received() - bytesAtStart_ < floorBytes_) return true;
+    periodStart_ = now;
+    bytesAtStart_ = reply.Received();
+    return false;
+  }
+
+ private:
+  std::chrono::milliseconds period_;
+  int64_t floorBytes_;
+  bool started_ = false;
+  Clock::time_point periodStart_{};
+  int64_t bytesAtStart_ = 0;
+};
 
 // Every failure of a finished curl transfer becomes one of the client's exception classes here.
 [[noreturn]] void RaiseTransferFailure(CURLcode code, const char* errorBuffer,
@@ -177,16 +211,18 @@ void TIdHTTP::Impl::ConfigureCookies(bool allow) {
 CURLcode TIdHTTP::Impl::Run(const TIdHTTP& client, HttpReply& reply, WorkReport& work) {
   CurlMultiMembership membership(multi.get(), easy.get());
   const auto readLimit = std::chrono::milliseconds(client.ReadTimeout);
+  SpeedFloor speedFloor(client.ReadTimeout);
   auto lastPump = Clock::now();
   for (;;) {
     int running = 0;
     CURLMcode code = curl_multi_perform(multi.get(), &running);
     if (code != CURLM_OK) RaiseMultiFailure(code);
-    if (reply.Failure()) break;
+    if (reply.Failure() || reply.TooLarge()) break;
     work.Progress(reply);
     if (running == 0) break;
     const auto now = Clock::now();
-    if (client.ReadTimeout > 0 && reply.IdleFor(readLimit, now)) {
+    if (client.ReadTimeout > 0 &&
+        (reply.IdleFor(readLimit, now) || speedFloor.TooSlow(reply, now))) {
       throw EIdReadTimeout("Read timed out.");
     }
     if (now - lastPump >= kAntiFreezeInterval) {
@@ -202,7 +238,7 @@ CURLcode TIdHTTP::Impl::Run(const TIdHTTP& client, HttpReply& reply, WorkReport&
       return message->data.result;
     }
   }
-  return reply.Failure() ? CURLE_WRITE_ERROR : CURLE_RECV_ERROR;
+  return reply.Failure() || reply.TooLarge() ? CURLE_WRITE_ERROR : CURLE_RECV_ERROR;
 }
 
 TIdHTTP::TIdHTTP() : impl_(std::make_unique<Impl>()) {}
@@ -228,6 +264,9 @@ std::string TIdHTTP::Get(const std::string& URL) {
   WorkReport work(*this);
   const CURLcode result = impl.Run(*this, reply, work);
   if (reply.Failure()) std::rethrow_exception(reply.Failure());
+  if (reply.TooLarge()) {
+    throw EIdException("The reply from \"" + URL + "\" exceeds the limit of " + kMaxReplyText);
+  }
   if (result != CURLE_OK) RaiseTransferFailure(result, impl.errorBuffer, reply);
   if (!reply.IsSuccess()) {
     throw EIdHTTPProtocolException(reply.StatusLine(), reply.StatusCode());

@@ -11,8 +11,10 @@
 // handler or by the anti-freeze hook abandons the request and leaves Get as it was thrown.
 // Failures are translated once, here: a status outside 2xx raises EIdHTTPProtocolException whose
 // message is the status line; no connection within ConnectTimeout raises EIdConnectTimeout; no
-// byte for ReadTimeout raises EIdReadTimeout; everything else raises EIdSocketError with curl's
-// message. Environment proxy variables are never used.
+// byte for ReadTimeout, or less than 1 KiB a second over a whole ReadTimeout period, raises
+// EIdReadTimeout; replies of more than 64 MiB (headers and bodies of the request together, see
+// http_reply.h) raise EIdException naming the limit and the URL; everything else raises
+// EIdSocketError with curl's message. Environment proxy variables are never used.
 // ProxyPort 0 or less uses the port written in ProxyServer, else curl's default proxy port.
 #pragma once
 

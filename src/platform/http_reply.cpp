@@ -8,10 +8,6 @@ namespace quibrel {
 
 namespace {
 
-// The largest body that is reserved in one piece from the announced length; a bigger (or false)
-// announcement just grows the buffer as bytes arrive.
-constexpr int64_t kMaxReserve = int64_t{64} * 1024 * 1024;
-
 std::string_view TrimLineEnd(std::string_view text) {
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
   return text;
@@ -70,15 +66,24 @@ void HttpReply::HeaderLine(std::string_view line) {
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
     announcedSize_ =
         error == std::errc() && end == value.data() + value.size() && size > 0 ? size : 0;
+    // A body announced over the cap would only be cut off there: give up now.
+    if (announcedSize_ > kMaxReplyBytes) tooLarge_ = true;
   }
+}
+
+bool HttpReply::Arrived(size_t count) {
+  lastActivity_ = Clock::now();
+  received_ += static_cast<int64_t>(count);
+  if (received_ > kMaxReplyBytes) tooLarge_ = true;
+  return !tooLarge_;
 }
 
 size_t HttpReply::OnHeader(char* data, size_t size, size_t count, void* self) {
   auto* reply = static_cast<HttpReply*>(self);
   try {
-    reply->lastActivity_ = Clock::now();
+    if (!reply->Arrived(size * count)) return 0;
     reply->HeaderLine(std::string_view(data, size * count));
-    return size * count;
+    return reply->tooLarge_ ? 0 : size * count;
   } catch (...) {
     reply->failure_ = std::current_exception();
     return 0;  // any other count aborts the transfer
@@ -88,9 +93,9 @@ size_t HttpReply::OnHeader(char* data, size_t size, size_t count, void* self) {
 size_t HttpReply::OnBody(char* data, size_t size, size_t count, void* self) {
   auto* reply = static_cast<HttpReply*>(self);
   try {
-    reply->lastActivity_ = Clock::now();
+    if (!reply->Arrived(size * count)) return 0;
     if (reply->body_.empty() && reply->announcedSize_ > 0) {
-      reply->body_.reserve(static_cast<size_t>(std::min(reply->announcedSize_, kMaxReserve)));
+      reply->body_.reserve(static_cast<size_t>(reply->announcedSize_));
     }
     reply->body_.append(data, size * count);
     return size * count;

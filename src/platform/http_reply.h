@@ -3,9 +3,12 @@
 // The HTTP client makes one HttpReply per request and attaches it to its easy handle; curl then
 // calls the static callbacks below, which only record: the status line and announced length of
 // the latest response (a redirect or an interim reply is replaced by the next one), its body
-// bytes, and when the connection was made and a byte last arrived (for the read time-out). No
-// user code runs inside them and nothing is thrown through curl's C frames: a failure there (out
-// of memory) is kept, the transfer is aborted, and the client rethrows it afterwards. One thread.
+// bytes, how many bytes arrived in all, and when the connection was made and a byte last arrived
+// (for the read time-out and the speed floor). No user code runs inside them and nothing is
+// thrown through curl's C frames: a failure there (out of memory) is kept, the transfer is
+// aborted, and the client rethrows it afterwards. A request whose replies, headers and bodies
+// together, come to more than kMaxReplyBytes (or announce a body that large) is aborted the same
+// way and marked TooLarge, so no hostile server can make the client hold more. One thread.
 #pragma once
 
 #include <curl/curl.h>
@@ -17,6 +20,10 @@
 #include <string_view>
 
 namespace quibrel {
+
+// Far above any real listing file (about 150 KB), far below what would exhaust the memory.
+inline constexpr int64_t kMaxReplyBytes = int64_t{64} * 1024 * 1024;
+inline constexpr const char* kMaxReplyText = "64 MiB";
 
 class HttpReply {
  public:
@@ -39,6 +46,11 @@ class HttpReply {
 
   std::string& Body() { return body_; }
 
+  // Header and body bytes of every response to the request so far.
+  int64_t Received() const { return received_; }
+  // Whether the request was aborted for going over kMaxReplyBytes.
+  bool TooLarge() const { return tooLarge_; }
+
   // True once a connection has been made for the request (a reused one counts).
   bool Connected() const { return connected_; }
   // Whether nothing arrived for at least limit since the connection was made or the last byte.
@@ -55,11 +67,15 @@ class HttpReply {
   static int OnConnected(void* self, char* remoteIp, char* localIp, int remotePort, int localPort);
 
   void HeaderLine(std::string_view line);
+  // Counts bytes that arrived; false when they take the request over the cap.
+  bool Arrived(size_t count);
 
   std::string statusLine_;
   int statusCode_ = 0;
   int64_t announcedSize_ = 0;
   std::string body_;
+  int64_t received_ = 0;
+  bool tooLarge_ = false;
   bool connected_ = false;
   Clock::time_point lastActivity_{};
   std::exception_ptr failure_;

@@ -1,6 +1,5 @@
 // Composing the log e-mail: the RFC 5322 message with its header, the text body and, when files
 // are attached, the MIME multipart/mixed layout. Declared in smtp_client.h.
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -110,37 +109,27 @@ void AppendAttachment(std::string& out, const std::string& path) {
 }
 
 std::string FromHeader(const TIdEMailAddressItem& from) {
-  const std::string address = MailAngleAddress(from.Address);
+  const std::string address = MailAngleAddress(ParseMailAddress(from.Address).Address);
   if (from.Name.empty()) return address;
   return MailQuotedString(from.Name) + " " + address;
 }
 
+// Each recipient as its entry gave it: the display name quoted, or the bare address.
 std::string ToHeader(const std::string& recipients) {
   std::string list;
-  for (const std::string& address : SplitAddressList(recipients)) {
+  for (const std::string& entry : SplitAddressList(recipients)) {
+    const TIdEMailAddressItem item = ParseMailAddress(entry);
     if (!list.empty()) list += ", ";
-    list += MailAddressText(address);
+    if (item.Name.empty()) {
+      list += MailAddressText(item.Address);
+    } else {
+      list += MailQuotedString(item.Name) + " " + MailAngleAddress(item.Address);
+    }
   }
   return list;
 }
 
 }  // namespace
-
-std::vector<std::string> SplitAddressList(const std::string& list) {
-  std::vector<std::string> addresses;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(',', start);
-    if (end == std::string::npos) end = list.size();
-    size_t first = start;
-    size_t last = end;
-    while (first < last && isspace(static_cast<unsigned char>(list[first]))) ++first;
-    while (last > first && isspace(static_cast<unsigned char>(list[last - 1]))) --last;
-    if (last > first) addresses.push_back(list.substr(first, last - first));
-    start = end + 1;
-  }
-  return addresses;
-}
 
 std::string ComposeMessage(const TIdMessage& message, TDateTime date, const std::string& boundary) {
   std::string out;

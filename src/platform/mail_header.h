@@ -11,8 +11,9 @@
 
 namespace quibrel {
 
-// Unstructured text (Subject, the To list): every run of CR and LF becomes one blank, and every
-// other control character (C0 except tab, and DEL) becomes a blank. Other bytes stay as they are.
+// Unstructured text (Subject, a server's reply quoted in a message): every run of CR and LF
+// becomes one blank, and every other control character (C0 except tab, and DEL) becomes a blank.
+// Other bytes stay as they are.
 std::string MailHeaderText(std::string_view value);
 
 // A quoted-string for a display name or a parameter value: the text made safe as by

@@ -18,16 +18,12 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The longest curl may sleep in one poll; AntiFreeze runs after every poll.
+// The longest curl may sleep in one poll while it connects; AntiFreeze runs after every poll.
 constexpr int kPollMs = 20;
-// Curl's own limit for setting up the session (connection, greeting, EHLO) when ours are
-// absent; with ours it is raised so that it never ends a wait that ours allow.
-constexpr int64_t kCurlSetupLimitMs = 300'000;
-
-struct Limits {
-  int64_t connectMs = 0;  // 0: none
-  int64_t readMs = 0;     // 0: none
-};
+// Curl's own limit for making the connection when ours is absent; with ours it only backs it up.
+constexpr int64_t kCurlConnectLimitMs = 300'000;
+// The message goes out in pieces of about this size, so the transfer events move as it goes.
+constexpr size_t kPieceBytes = size_t{16} * 1024;
 
 template <typename Value>
 void SetOption(CURL* easy, CURLoption option, Value value) {
@@ -37,9 +33,10 @@ void SetOption(CURL* easy, CURLoption option, Value value) {
   }
 }
 
-// The server's smtp:// URL. A host with anything that would change the URL's meaning (a user
+// The URL by which curl makes the bare TCP connection to the server (CONNECT_ONLY sends nothing
+// of the URL's protocol). A host with anything that would change the URL's meaning (a user
 // part, a path) is refused; an IPv6 address goes between brackets.
-std::string SmtpUrl(const std::string& host, int32_t port) {
+std::string ConnectionUrl(const std::string& host, int32_t port) {
   if (host.empty()) throw EIdSocketError("No mail server given");
   for (char c : host) {
     if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_' && c != ':') {
@@ -47,9 +44,9 @@ std::string SmtpUrl(const std::string& host, int32_t port) {
     }
   }
   const bool bracketed = host.find(':') != std::string::npos;
-  std::string url = "smtp://";
+  std::string url = "http://";
   url.append(bracketed ? "[" : "").append(host).append(bracketed ? "]:" : ":");
-  return url.append(std::to_string(port));
+  return url.append(std::to_string(port)).append("/");
 }
 
 std::string NewBoundary(const std::vector<std::string>& body) {
@@ -64,87 +61,23 @@ std::string NewBoundary(const std::vector<std::string>& body) {
   }
 }
 
-void Configure(CURL* easy, const std::string& url, const std::string& from, curl_slist* rcpt,
-               int64_t size, char* errorText, Limits limits) {
-  SetOption(easy, CURLOPT_URL, url.c_str());
-  SetOption(easy, CURLOPT_PROTOCOLS_STR, "smtp");
-  SetOption(easy, CURLOPT_PROXY, "");  // never a proxy from the environment
-  SetOption(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
-  SetOption(easy, CURLOPT_NOSIGNAL, 1L);
-  SetOption(easy, CURLOPT_ERRORBUFFER, errorText);
-  SetOption(easy, CURLOPT_MAIL_FROM, from.c_str());
-  SetOption(easy, CURLOPT_MAIL_RCPT, rcpt);
-  SetOption(easy, CURLOPT_UPLOAD, 1L);
-  SetOption(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-  // The connection ends with the transfer, so QUIT goes out before Send returns.
-  SetOption(easy, CURLOPT_FORBID_REUSE, 1L);
-  // Our limits are watched by the transfer loop to the millisecond; curl's only back them up.
-  // Its reply limit (whole seconds, a little above ours) also bounds the wait for the answer
-  // to QUIT, which curl awaits on its own.
-  SetOption(
-      easy, CURLOPT_CONNECTTIMEOUT_MS,
-      static_cast<long>(std::max(kCurlSetupLimitMs, limits.connectMs + 3 * limits.readMs + 1000)));
-  if (limits.readMs > 0) {
-    SetOption(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(limits.readMs / 1000 + 2));
-  }
-}
-
-// The transfer events of one Send: OnWorkBegin with the message's size once the server has
-// accepted DATA, OnWork whenever the count of bytes sent grows, OnWorkEnd at the end when
-// OnWorkBegin came. A handler's exception goes straight up.
-class WorkEvents {
- public:
-  WorkEvents(TIdSMTP& client, int64_t size) : client_(client), size_(size) {}
-
-  void Progress(bool dataStarted, int64_t uploaded) {
-    if (dataStarted) Begin();
-    // Stuffed dots go on the wire too; the events count the message's own bytes.
-    const int64_t sent = std::min(uploaded, size_);
-    if (begun_ && sent != reported_) {
-      reported_ = sent;
-      if (client_.OnWork) client_.OnWork(&client_, TWorkMode::wmWrite, sent);
-    }
-  }
-
-  void Finish(bool succeeded) {
-    if (succeeded) Progress(true, size_);
-    if (begun_ && client_.OnWorkEnd) client_.OnWorkEnd(&client_, TWorkMode::wmWrite);
-  }
-
- private:
-  void Begin() {
-    if (begun_) return;
-    begun_ = true;
-    if (client_.OnWorkBegin) client_.OnWorkBegin(&client_, TWorkMode::wmWrite, size_);
-  }
-
-  TIdSMTP& client_;
-  int64_t size_;
-  bool begun_ = false;
-  int64_t reported_ = 0;
-};
-
 int64_t ElapsedMs(SteadyClock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - since).count();
 }
 
-bool IsConnected(CURL* easy) {
-  curl_off_t connectTime = 0;
-  return curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
-         connectTime > 0;
-}
-
-// Drives the transfer of easy until curl ends it or one of our limits does, with the events
-// and an AntiFreeze call after every short poll. The failure's code stays CURLE_OK and its
-// watchdog kNone when the message went out.
-SmtpFailure RunTransfer(CURLM* multi, CURL* easy, TransferState& state, WorkEvents& events,
-                        Limits limits) {
-  SmtpFailure failure;
-  CurlMultiMembership membership(multi, easy);
-  AbandonOnExit abandon(state);
+// Makes the TCP connection through curl's multi interface, with an AntiFreeze call after every
+// short poll, and returns its socket; a failure raises as ThrowSmtpFailure says.
+curl_socket_t Connect(CURLM* multi, CURL* easy, const std::string& url, char* errorText,
+                      int64_t connectMs, SmtpFailure& failure) {
+  SetOption(easy, CURLOPT_URL, url.c_str());
+  SetOption(easy, CURLOPT_PROTOCOLS_STR, "http");
+  SetOption(easy, CURLOPT_PROXY, "");  // never a proxy from the environment
+  SetOption(easy, CURLOPT_CONNECT_ONLY, 1L);
+  SetOption(easy, CURLOPT_NOSIGNAL, 1L);
+  SetOption(easy, CURLOPT_ERRORBUFFER, errorText);
+  SetOption(easy, CURLOPT_CONNECTTIMEOUT_MS,
+            static_cast<long>(connectMs > 0 ? connectMs + 1000 : kCurlConnectLimitMs));
   const auto start = SteadyClock::now();
-  auto lastTraffic = start;
-  uint64_t trafficSeen = 0;
   while (true) {
     int running = 0;
     const CURLMcode multiCode = curl_multi_perform(multi, &running);
@@ -152,33 +85,141 @@ SmtpFailure RunTransfer(CURLM* multi, CURL* easy, TransferState& state, WorkEven
       throw EIdSocketError(std::string("Mail transfer failed: ") + curl_multi_strerror(multiCode));
     }
     int queued = 0;
+    bool done = false;
     while (CURLMsg* info = curl_multi_info_read(multi, &queued)) {
       if (info->msg != CURLMSG_DONE) continue;
       failure.code = info->data.result;
-      state.finished = true;
+      done = true;
     }
-    curl_off_t uploaded = 0;
-    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-    events.Progress(state.dataStarted, uploaded);
-    failure.connected = failure.connected || IsConnected(easy);
-    if (state.finished) return failure;
-
-    if (state.traffic != trafficSeen) {
-      trafficSeen = state.traffic;
-      lastTraffic = SteadyClock::now();
-    }
-    if (!failure.connected && limits.connectMs > 0 && ElapsedMs(start) >= limits.connectMs) {
+    if (done) break;
+    if (connectMs > 0 && ElapsedMs(start) >= connectMs) {
       failure.watchdog = SmtpFailure::kConnectTimeout;
-      failure.limitMs = limits.connectMs;
-      return failure;
-    }
-    if (failure.connected && limits.readMs > 0 && ElapsedMs(lastTraffic) >= limits.readMs) {
-      failure.watchdog = SmtpFailure::kReadTimeout;
-      failure.limitMs = limits.readMs;
-      return failure;
+      failure.limitMs = connectMs;
+      break;
     }
     curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     AntiFreeze();
+  }
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  if (failure.watchdog == SmtpFailure::kNone && failure.code == CURLE_OK &&
+      curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+      socket != CURL_SOCKET_BAD) {
+    return socket;
+  }
+  if (failure.watchdog == SmtpFailure::kNone && failure.code == CURLE_OK) {
+    failure.code = CURLE_COULDNT_CONNECT;
+  }
+  failure.curlText = errorText[0] != '\0' ? errorText : curl_easy_strerror(failure.code);
+  ThrowSmtpFailure(failure);
+}
+
+// The transfer events of one Send: OnWorkBegin with the message's size once the server has
+// accepted DATA, OnWork whenever the count of bytes sent grows, OnWorkEnd at the end when
+// OnWorkBegin came. A handler's exception goes straight up, and no further event follows it.
+class WorkEvents {
+ public:
+  WorkEvents(TIdSMTP& client, int64_t size) : client_(client), size_(size) {}
+
+  void Begin() {
+    begun_ = true;
+    Fire([&] {
+      if (client_.OnWorkBegin) client_.OnWorkBegin(&client_, TWorkMode::wmWrite, size_);
+    });
+  }
+  void Progress(int64_t sent) {
+    if (sent == reported_) return;
+    reported_ = sent;
+    Fire([&] {
+      if (client_.OnWork) client_.OnWork(&client_, TWorkMode::wmWrite, sent);
+    });
+  }
+  // The end, unless none began or a handler failed.
+  void Finish() {
+    if (!begun_ || broken_) return;
+    begun_ = false;
+    Fire([&] {
+      if (client_.OnWorkEnd) client_.OnWorkEnd(&client_, TWorkMode::wmWrite);
+    });
+  }
+
+ private:
+  template <typename Call>
+  void Fire(const Call& call) {
+    try {
+      call();
+    } catch (...) {
+      broken_ = true;
+      throw;
+    }
+  }
+
+  TIdSMTP& client_;
+  int64_t size_;
+  bool begun_ = false;
+  bool broken_ = false;
+  int64_t reported_ = 0;
+};
+
+// Reads one reply; one outside accepted raises EIdSMTPReplyError quoting it, with what names
+// what was refused. accepted is the first digit of the good replies, or one exact code.
+SmtpReply Expect(SmtpWire& wire, int accepted, const std::string& what) {
+  SmtpReply reply = wire.ReadReply();
+  const bool good = accepted < 10 ? reply.code / 100 == accepted : reply.code == accepted;
+  if (!good) {
+    throw EIdSMTPReplyError(what + " was refused by " + wire.Server() +
+                            " (server reply: " + reply.text + ")");
+  }
+  return reply;
+}
+
+// Sends one command and reads its reply, as Expect does; refusals name the command's verb.
+SmtpReply Command(SmtpWire& wire, const std::string& command, int accepted) {
+  wire.SendAll(command + "\r\n");
+  return Expect(wire, accepted, command.substr(0, command.find_first_of(" :")));
+}
+
+// Whether an EHLO reply offers the SIZE extension (one of its lines is "250-SIZE ...").
+bool OffersSize(const std::string& ehloReply) {
+  for (size_t at = ehloReply.find("SIZE"); at != std::string::npos;
+       at = ehloReply.find("SIZE", at + 1)) {
+    const bool starts = at >= 4 && (ehloReply[at - 1] == '-' || ehloReply[at - 1] == ' ') &&
+                        isdigit(static_cast<unsigned char>(ehloReply[at - 2]));
+    const bool ends = at + 4 == ehloReply.size() || ehloReply[at + 4] == ' ';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// The message as DATA carries it: a dot that begins a line is doubled, and the message ends
+// with a line end before the final dot. Sent in pieces, each reported by the message's own
+// bytes so far.
+void SendMessageText(SmtpWire& wire, const std::string& message, WorkEvents& events) {
+  bool lineStart = true;
+  size_t at = 0;
+  std::string piece;
+  while (at < message.size()) {
+    const size_t end = std::min(message.size(), at + kPieceBytes);
+    piece.clear();
+    for (size_t i = at; i < end; ++i) {
+      if (lineStart && message[i] == '.') piece += '.';
+      piece += message[i];
+      lineStart = message[i] == '\n';
+    }
+    wire.SendAll(piece);
+    at = end;
+    events.Progress(static_cast<int64_t>(at));
+  }
+  wire.SendAll(message.ends_with("\r\n") || message.empty() ? ".\r\n" : "\r\n.\r\n");
+}
+
+// QUIT once the message has been accepted: the answer is awaited as long as any other, but a
+// server that gives none, or drops the connection, has still taken the message.
+void SayGoodbye(SmtpWire& wire) {
+  try {
+    wire.SendAll("QUIT\r\n");
+    wire.ReadReply();
+  } catch (const EIdException&) {
+    if (wire.HookFailed()) throw;
   }
 }
 
@@ -188,39 +229,56 @@ TIdSMTP::TIdSMTP() = default;
 TIdSMTP::~TIdSMTP() = default;
 
 void TIdSMTP::Send(const TIdMessage& message) {
-  const std::vector<std::string> recipients = SplitAddressList(message.Recipients);
+  std::vector<std::string> recipients;
+  for (const std::string& entry : SplitAddressList(message.Recipients)) {
+    recipients.push_back(ParseMailAddress(entry).Address);
+  }
   if (recipients.empty()) throw EIdException("The message has no recipient address");
-  const std::string url = SmtpUrl(Host, Port);
-  const std::string from = MailAngleAddress(message.From.Address);
+  const std::string from = ParseMailAddress(message.From.Address).Address;
+  const std::string url = ConnectionUrl(Host, Port);
   const std::string composed = ComposeMessage(message, Now(), NewBoundary(message.Body));
   const int64_t size = static_cast<int64_t>(composed.size());
-  const Limits limits{std::max(ConnectTimeout, 0), std::max(ReadTimeout, 0)};
 
-  // Declared before the handles: curl points at them until the easy handle is gone.
-  TransferState state;
-  state.message = composed;
   char errorText[CURL_ERROR_SIZE] = "";
-  CurlSlist rcptList;
-  for (const std::string& address : recipients) {
-    CurlSlistAppend(rcptList, MailAngleAddress(address));
-  }
   CurlEasy easy = MakeCurlEasy();
-  Configure(easy.get(), url, from, rcptList.get(), size, errorText, limits);
-  AttachTransferState(easy.get(), state);
   CurlMulti multi = MakeCurlMulti();
-
-  WorkEvents events(*this, size);
-  SmtpFailure failure = RunTransfer(multi.get(), easy.get(), state, events, limits);
-  const bool succeeded = failure.watchdog == SmtpFailure::kNone && failure.code == CURLE_OK;
-  events.Finish(succeeded);
-  if (succeeded) return;
-
+  // The connection stays in the multi handle's keeping until the session is over.
+  CurlMultiMembership membership(multi.get(), easy.get());
+  SmtpFailure failure;
   failure.host = Host;
   failure.port = Port;
-  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &failure.replyCode);
-  failure.reply = state.refusal;
-  failure.curlText = errorText[0] != '\0' ? errorText : curl_easy_strerror(failure.code);
-  ThrowSmtpFailure(failure);
+  const curl_socket_t socket =
+      Connect(multi.get(), easy.get(), url, errorText, std::max(ConnectTimeout, 0), failure);
+
+  SmtpWire wire(easy.get(), socket, Host + ":" + std::to_string(Port), std::max(ReadTimeout, 0));
+  WorkEvents events(*this, size);
+  try {
+    Expect(wire, 2, "The connection");  // the greeting
+    const std::string client = wire.LocalAddressLiteral();
+    wire.SendAll("EHLO " + client + "\r\n");
+    const SmtpReply hello = wire.ReadReply();
+    bool sizeOffered = false;
+    if (hello.code == 250) {
+      sizeOffered = OffersSize(hello.text);
+    } else {
+      Command(wire, "HELO " + client, 250);
+    }
+    std::string mailFrom = "MAIL FROM:" + MailAngleAddress(from);
+    if (sizeOffered) mailFrom += " SIZE=" + std::to_string(size);
+    Command(wire, mailFrom, 2);
+    for (const std::string& address : recipients) {
+      Command(wire, "RCPT TO:" + MailAngleAddress(address), 2);
+    }
+    Command(wire, "DATA", 354);
+    events.Begin();
+    SendMessageText(wire, composed, events);
+    Expect(wire, 2, "The message");
+    events.Finish();
+  } catch (...) {
+    if (!wire.HookFailed()) events.Finish();
+    throw;
+  }
+  SayGoodbye(wire);
 }
 
 }  // namespace quibrel

@@ -1,84 +1,147 @@
 #include "platform/smtp_transfer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
+#include "platform/antifreeze.h"
 #include "platform/exceptions.h"
 #include "platform/mail_header.h"
 
 namespace quibrel {
 namespace {
 
-size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) noexcept {
-  auto* state = static_cast<TransferState*>(user);
-  state->dataStarted = true;
-  const size_t length = std::min(size * count, state->message.size() - state->offset);
-  std::copy_n(state->message.data() + state->offset, length, buffer);
-  state->offset += length;
-  return length;
-}
+// The longest single poll; the hook runs after each one.
+constexpr int kPollMs = 20;
+// More than any real reply; a server that sends more without ending it is broken or hostile.
+constexpr size_t kMaxReplyBytes = size_t{64} * 1024;
 
-// Curl passes every reply line of the server as CURLINFO_HEADER_IN.
-int WatchTraffic(CURL*, curl_infotype type, char* data, size_t size, void* user) noexcept {
-  auto* state = static_cast<TransferState*>(user);
-  if (type == CURLINFO_TEXT) return 0;
-  state->traffic += size;
-  if (type != CURLINFO_HEADER_IN) return 0;
-  try {
-    std::string_view line(data, size);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    if (!state->reply.empty()) state->reply += ' ';
-    state->reply += MailHeaderText(line);
-    // "250-..." continues a reply; "250 ..." or a bare code ends it.
-    if (line.size() >= 4 && line[3] == '-') return 0;
-    if (!line.empty() && (line[0] == '4' || line[0] == '5')) state->refusal = state->reply;
-    state->reply.clear();
-  } catch (...) {
-    // Out of memory while keeping the reply text: a failure message will just lack it.
-  }
-  return 0;
-}
-
-int SocketOpened(void* user, curl_socket_t socket, curlsocktype) noexcept {
-  try {
-    static_cast<TransferState*>(user)->sockets.push_back(socket);
-  } catch (...) {
-    return CURL_SOCKOPT_ERROR;  // better no connection than one that cannot be abandoned
-  }
-  return CURL_SOCKOPT_OK;
-}
-
-int CloseSocket(void* user, curl_socket_t socket) noexcept {
-  std::erase(static_cast<TransferState*>(user)->sockets, socket);
-  return close(socket);
-}
-
-template <typename Value>
-void SetOption(CURL* easy, CURLoption option, Value value) {
-  if (curl_easy_setopt(easy, option, value) != CURLE_OK) {
-    throw EIdException("Cannot set up the mail transfer's callbacks");
-  }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 }  // namespace
 
-void AttachTransferState(CURL* easy, TransferState& state) {
-  SetOption(easy, CURLOPT_READFUNCTION, &ReadMessage);
-  SetOption(easy, CURLOPT_READDATA, &state);
-  SetOption(easy, CURLOPT_VERBOSE, 1L);  // the debug function sees the traffic, nothing prints
-  SetOption(easy, CURLOPT_DEBUGFUNCTION, &WatchTraffic);
-  SetOption(easy, CURLOPT_DEBUGDATA, &state);
-  SetOption(easy, CURLOPT_SOCKOPTFUNCTION, &SocketOpened);
-  SetOption(easy, CURLOPT_SOCKOPTDATA, &state);
-  SetOption(easy, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
-  SetOption(easy, CURLOPT_CLOSESOCKETDATA, &state);
+SmtpWire::SmtpWire(CURL* easy, curl_socket_t socket, std::string server, int64_t limitMs)
+    : easy_(easy), socket_(socket), server_(std::move(server)), limitMs_(limitMs) {}
+
+SmtpWire::Clock::time_point SmtpWire::DeadlineFromNow() const {
+  return limitMs_ > 0 ? Clock::now() + std::chrono::milliseconds(limitMs_)
+                      : Clock::time_point::max();
 }
 
-AbandonOnExit::~AbandonOnExit() {
-  if (state_.finished) return;
-  for (curl_socket_t socket : state_.sockets) shutdown(socket, SHUT_RDWR);
+bool SmtpWire::WaitFor(short events, Clock::time_point deadline) {
+  const auto now = Clock::now();
+  if (now >= deadline) return false;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+  pollfd entry{socket_, events, 0};
+  const int ready = poll(&entry, 1, static_cast<int>(std::min<int64_t>(kPollMs, left + 1)));
+  try {
+    AntiFreeze();
+  } catch (...) {
+    hookFailed_ = true;
+    throw;
+  }
+  // An error or hang-up on the socket is ready too: the next read or write reports it.
+  return ready > 0 || Clock::now() < deadline;
+}
+
+bool SmtpWire::TakeReply(SmtpReply& reply) {
+  std::string text;
+  size_t start = 0;
+  while (true) {
+    const size_t end = received_.find('\n', start);
+    if (end == std::string::npos) return false;
+    std::string_view line(received_.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() < 3 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]) ||
+        (line.size() > 3 && line[3] != ' ' && line[3] != '-')) {
+      throw EIdSocketError("Not an SMTP reply from " + server_ + ": \"" + MailHeaderText(line) +
+                           "\"");
+    }
+    if (!text.empty()) text += ' ';
+    text += MailHeaderText(line);
+    start = end + 1;
+    // "250-..." continues a reply; "250 ..." or a bare code ends it.
+    if (line.size() == 3 || line[3] == ' ') {
+      reply.code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+      reply.text = std::move(text);
+      received_.erase(0, start);
+      return true;
+    }
+  }
+}
+
+SmtpReply SmtpWire::ReadReply() {
+  const auto deadline = DeadlineFromNow();
+  SmtpReply reply;
+  char buffer[4096];
+  while (!TakeReply(reply)) {
+    if (received_.size() > kMaxReplyBytes) {
+      throw EIdSocketError("The reply from " + server_ + " does not end");
+    }
+    size_t count = 0;
+    const CURLcode code = curl_easy_recv(easy_, buffer, sizeof buffer, &count);
+    if (code == CURLE_OK && count == 0) {
+      throw EIdConnClosedGracefully("Connection closed by " + server_);
+    }
+    if (code == CURLE_OK) {
+      received_.append(buffer, count);
+      continue;
+    }
+    if (code != CURLE_AGAIN) {
+      throw EIdSocketError(std::string(curl_easy_strerror(code)) + " (" + server_ + ")");
+    }
+    if (!WaitFor(POLLIN, deadline)) {
+      throw EIdReadTimeout("No reply from " + server_ + " for " + std::to_string(limitMs_) + " ms");
+    }
+  }
+  return reply;
+}
+
+void SmtpWire::SendAll(std::string_view data) {
+  size_t sent = 0;
+  auto deadline = DeadlineFromNow();
+  while (sent < data.size()) {
+    size_t count = 0;
+    const CURLcode code = curl_easy_send(easy_, data.data() + sent, data.size() - sent, &count);
+    if (code == CURLE_OK) {
+      sent += count;
+      deadline = DeadlineFromNow();
+      continue;
+    }
+    if (code != CURLE_AGAIN) {
+      throw EIdSocketError(std::string(curl_easy_strerror(code)) + " (" + server_ + ")");
+    }
+    if (!WaitFor(POLLOUT, deadline)) {
+      throw EIdReadTimeout(server_ + " took nothing for " + std::to_string(limitMs_) + " ms");
+    }
+  }
+}
+
+std::string SmtpWire::LocalAddressLiteral() const {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  char text[INET6_ADDRSTRLEN] = "";
+  if (getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    if (address.ss_family == AF_INET6) {
+      const auto& ip6 = reinterpret_cast<const sockaddr_in6&>(address);
+      if (inet_ntop(AF_INET6, &ip6.sin6_addr, text, sizeof text) != nullptr) {
+        return std::string("[IPv6:") + text + "]";
+      }
+    } else if (address.ss_family == AF_INET) {
+      const auto& ip4 = reinterpret_cast<const sockaddr_in&>(address);
+      if (inet_ntop(AF_INET, &ip4.sin_addr, text, sizeof text) != nullptr) {
+        return std::string("[") + text + "]";
+      }
+    }
+  }
+  return "localhost";  // no address to name: the plain word servers accept
 }
 
 }  // namespace quibrel

@@ -1,49 +1,60 @@
-// What the SMTP client's curl callbacks share with its transfer loop, and the callbacks.
+// SmtpWire: the byte stream of one SMTP session, over a TCP connection that libcurl has made
+// (CONNECT_ONLY) and goes on owning.
 //
-// The callbacks run inside curl, so they only copy bytes and keep count: the message handed to
-// curl piece by piece, the protocol traffic (for the no-progress limit), the server's replies
-// (for failure messages) and the sockets curl has open. Whatever may throw, the transfer events
-// and the anti-freeze hook, runs in the client's loop outside curl. One TransferState per Send;
-// it must outlive the easy handle it is attached to.
+// Every wait is bounded and keeps the GUI alive: the socket is polled for at most 20 ms at a
+// time and AntiFreeze() runs after every poll, so the hook runs throughout the session, however
+// the server behaves. ReadReply waits for one whole reply for at most the limit; SendAll fails
+// when the server takes no byte for that long. A limit of 0 or less means none. The wire only
+// borrows curl's handle and socket and must not outlive them. Failures of the wire raise
+// EIdReadTimeout, EIdConnClosedGracefully or EIdSocketError, naming the server; an exception of
+// the hook passes through unchanged, and HookFailed() tells it apart. One thread.
 #pragma once
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quibrel {
 
-struct TransferState {
-  std::string_view message;
-  size_t offset = 0;
-  bool dataStarted = false;            // curl has asked for the message: DATA was accepted
-  uint64_t traffic = 0;                // protocol bytes in and out
-  std::string reply;                   // the reply being read, its lines joined by blanks
-  std::string refusal;                 // the server's last 4xx or 5xx reply
-  std::vector<curl_socket_t> sockets;  // the sockets curl has open for this transfer
-  bool finished = false;               // curl has ended the transfer itself
+struct SmtpReply {
+  int code = 0;      // the three digits of the reply
+  std::string text;  // its lines joined by blanks, control characters made blanks
 };
 
-// Points the read, debug and socket callbacks of easy at state; raises EIdException when curl
-// refuses an option.
-void AttachTransferState(CURL* easy, TransferState& state);
-
-// Curl says goodbye with QUIT even to a server it gives up on, and waits for the answer without
-// returning to us. A transfer abandoned part-way (a time-out of ours, an exception from an event
-// handler or the hook) therefore shuts its sockets down before the easy handle leaves the multi
-// handle, so the farewell fails at once; the descriptors stay curl's to close.
-class AbandonOnExit {
+class SmtpWire {
  public:
-  explicit AbandonOnExit(TransferState& state) : state_(state) {}
-  ~AbandonOnExit();
-  AbandonOnExit(const AbandonOnExit&) = delete;
-  AbandonOnExit& operator=(const AbandonOnExit&) = delete;
+  // server names the peer in failure messages ("host:port").
+  SmtpWire(CURL* easy, curl_socket_t socket, std::string server, int64_t limitMs);
+
+  SmtpReply ReadReply();
+  // Sends every byte of data.
+  void SendAll(std::string_view data);
+
+  // The local address as an EHLO argument: "[127.0.0.1]", "[IPv6:::1]"; "localhost" when the
+  // socket cannot tell.
+  std::string LocalAddressLiteral() const;
+  const std::string& Server() const { return server_; }
+  bool HookFailed() const { return hookFailed_; }
 
  private:
-  TransferState& state_;
+  using Clock = std::chrono::steady_clock;
+
+  // Waits until the socket is ready for events or the deadline passes (false), pumping the
+  // hook after every short poll.
+  bool WaitFor(short events, Clock::time_point deadline);
+  Clock::time_point DeadlineFromNow() const;
+  // Takes one complete reply from what has been received; false when it is not all there yet.
+  bool TakeReply(SmtpReply& reply);
+
+  CURL* easy_;
+  curl_socket_t socket_;
+  std::string server_;
+  int64_t limitMs_;
+  std::string received_;  // bytes received and not yet taken as a reply
+  bool hookFailed_ = false;
 };
 
 }  // namespace quibrel

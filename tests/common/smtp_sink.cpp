@@ -27,6 +27,10 @@ const char* ModeName(SmtpSinkMode mode) {
       return "reject-rcpt";
     case SmtpSinkMode::kSilent:
       return "silent";
+    case SmtpSinkMode::kStallData:
+      return "stall-data";
+    case SmtpSinkMode::kStallQuit:
+      return "stall-quit";
   }
   return "normal";
 }

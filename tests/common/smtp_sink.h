@@ -20,6 +20,8 @@ enum class SmtpSinkMode {
   kNoEhlo,           // EHLO is answered with 502, so the client has to fall back to HELO
   kRejectRecipient,  // RCPT TO of an address whose local part starts with "reject" gets 550
   kSilent,           // accepts the connection and never sends the greeting
+  kStallData,        // takes the whole message and never replies to its end
+  kStallQuit,        // never replies to QUIT
 };
 
 struct SmtpReceivedMessage {

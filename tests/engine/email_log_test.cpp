@@ -231,6 +231,30 @@ TEST_F(EMailLogTest, EveryAddressOfTheSettingGetsTheMailAndTheFirstSendsIt) {
   EXPECT_EQ(mail.Header("To"), "first@example.com, second@example.org");
 }
 
+// The setting may name its addresses as a mail program writes them; an entry without an
+// address fails the e-mail instead of sending it somewhere.
+TEST_F(EMailLogTest, AddressesWithDisplayNamesAreParsedAndAnEntryWithoutOneFails) {
+  SmtpSink sink;
+  RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
+    grabber.FEMailAddress = "Joe <joe@example.com>, ann@example.org (Ann)";
+  });
+  auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u) << Describe(display.lines);
+  EXPECT_EQ(messages[0].mailFrom, "joe@example.com");
+  EXPECT_EQ(messages[0].rcptTo, (std::vector<std::string>{"joe@example.com", "ann@example.org"}));
+  const Mail mail(messages[0].data);
+  EXPECT_EQ(mail.Header("From"), "\"Quibrel\" <joe@example.com>");
+  EXPECT_EQ(mail.Header("To"), "\"Joe\" <joe@example.com>, \"Ann\" <ann@example.org>");
+  EXPECT_EQ(display.lines.back(), (LogLine{"EMail Sent", llInfo}));
+
+  display = LogDisplay();
+  RunShutdown(sink.Host(),
+              [](TQBLGrabber& grabber) { grabber.FEMailAddress = "joe@example.com, Ann"; });
+  EXPECT_EQ(sink.Messages().size(), 1u);
+  EXPECT_EQ(display.lines.back(),
+            (LogLine{"Error EMailing log: \"\"Ann\" is not an e-mail address\"", llError}));
+}
+
 TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
   SmtpSink sink;
   // Passed through raw, the blank line would end the header early and make the rest body text.
@@ -289,6 +313,29 @@ TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
     if (sink) {
       EXPECT_TRUE(sink->Messages().empty());
     }
+  }
+}
+
+// A server that holds its reply to the end of the message, or to QUIT, holds the shutdown for
+// one "Timeouts (ms)" period at most. Only the first is a failure: before QUIT the message was
+// accepted.
+TEST_F(EMailLogTest, AStalledServerHoldsTheShutdownForOnePeriodAtMost) {
+  for (const SmtpSinkMode mode : {SmtpSinkMode::kStallData, SmtpSinkMode::kStallQuit}) {
+    const bool stallsData = mode == SmtpSinkMode::kStallData;
+    SCOPED_TRACE(stallsData ? "stall after the message" : "stall on QUIT");
+    display = LogDisplay();
+    SmtpSink sink(mode);
+    const auto started = std::chrono::steady_clock::now();
+    RunShutdown(sink.Host(), [](TQBLGrabber& grabber) { grabber.FHTTP->ReadTimeout = 500; });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    ASSERT_EQ(display.lines.size(), 3u) << Describe(display.lines);
+    const LogLine expected =
+        stallsData
+            ? LogLine{"Error EMailing log: \"No reply from " + sink.Host() + ":25 for 500 ms\"",
+                      llError}
+            : LogLine{"EMail Sent", llInfo};
+    EXPECT_EQ(display.lines[2], expected);
+    EXPECT_EQ(program.dir.Read("log.txt"), display.text);
   }
 }
 

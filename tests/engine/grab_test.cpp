@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -425,6 +426,53 @@ TEST_F(GrabTest, ChannelThatTimesOutOnEveryRetry) {
   EXPECT_EQ(program.dir.Read("listings.xml"), "the previous document");
   EXPECT_EQ(statuses.back(), "Getting listings for ITV1");
   EXPECT_FALSE(grabber->FGrabbing);
+}
+
+// Replies that never end, or end far too late, are bounded like silence: one that moves too
+// slowly is a read time-out with its retries, one over the size cap fails at once. Either way
+// the run ends there and the previous document stays.
+TEST_F(GrabTest, EndlessOrOversizedReplyEndsTheRunWithinAFewPeriods) {
+  const std::string url = "http://xmltv.radiotimes.com/xmltv/26.dat";
+  const Lines timedOut = {
+      {"Grabbing 14 days of programs for 3 channels", llInfo},
+      {"Read timed out retrying 1 more times in 10 ms", llError},
+      {"Read timed out retrying 0 more times in 10 ms", llError},
+      {"Error downloading listings", llInfo},
+      {"Error Exception: Connection to \"" + url + "\" failed after 1 retries", llError},
+      {"", llInfo}};
+  const Lines tooLarge = {
+      {"Grabbing 14 days of programs for 3 channels", llInfo},
+      {"Error downloading listings", llInfo},
+      {"Error EIdException: The reply from \"" + url + "\" exceeds the limit of 64 MiB", llError},
+      {"", llInfo}};
+  struct Case {
+    const char* fault;
+    Lines lines;
+  };
+  const std::vector<Case> cases = {
+      {"trickle 5 50", timedOut},          // 100 bytes a second
+      {"endless-headers 50 5", timedOut},  // the same, in header lines that never end
+      {"oversize 70000000", tooLarge},     // announced
+      {"oversize 70000000\n/xmltv/26.dat no-length", tooLarge},  // found out on the way
+  };
+  Serve(26, std::string(4000, 'x'));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    log.lines.clear();
+    Select({kOne, kTwo, kThree});
+    ServeTwoChannels();
+    program.dir.Write("listings.xml", "the previous document");
+    service.SetFaults(std::string("/xmltv/26.dat ") + c.fault + "\n");
+    grabber->FHTTP->ReadTimeout = 300;
+    grabber->FMaxRetries = 1;
+    grabber->FRetryDelay = 10;
+    const auto start = std::chrono::steady_clock::now();
+    grabber->Grab();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(log.lines, c.lines) << testing::Describe(log.lines);
+    EXPECT_EQ(program.dir.Read("listings.xml"), "the previous document");
+    grabber->FUserChannels->Clear();
+  }
 }
 
 // A listing that cannot be read ends the run as well, without touching the output file.

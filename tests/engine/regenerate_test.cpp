@@ -168,10 +168,29 @@ TEST_F(RegenerateTest, AFailedDownloadOrMalformedReplyChangesNothing) {
       {"empty line between records", "101|Channel A\n\n7|Channel B\n", "", failed},
       {"record without a bar", "101 Channel A\n", "", failed},
       {"number that does not convert", "101|A\n7x|B\n", "", failed},
+      // The regeneration's request is bounded like every other: too slow is a time-out, too
+      // large a failure of its own.
+      {"reply below the speed floor",
+       "101|Channel A\n" + std::string(3000, 'x') + "\n",
+       "/xmltv/channels.dat trickle 5 50",
+       {{"Downloading channel names/IDs", llInfo},
+        {"Read timed out retrying 0 more times in 0 ms", llError},
+        {"Error downloading channel names/IDs", llError},
+        {"Error Exception: Connection to \"" + url + "\" failed after 0 retries", llError},
+        {"", llInfo}}},
+      {"reply over the size cap",
+       "",
+       "/xmltv/channels.dat oversize 70000000",
+       {{"Downloading channel names/IDs", llInfo},
+        {"Error downloading channel names/IDs", llError},
+        {"Error EIdException: The reply from \"" + url + "\" exceeds the limit of 64 MiB", llError},
+        {"", llInfo}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StartEngine();
+    grabber->FHTTP->ReadTimeout = 500;
+    grabber->FRetryDelay = 0;
     log.lines.clear();
     const std::vector<Chan> known = Contents(grabber->FAllChannels.get());
     const std::vector<Chan> selected = Contents(grabber->FUserChannels.get());

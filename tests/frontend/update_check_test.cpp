@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/sample_service.h"
@@ -266,6 +267,28 @@ TEST_F(UpdateCheckTest, LinksAreCopiedAndOpenedAsShown) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://info.example/"));
   window_.BCopyDown->click();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://down.example/q.tgz"));
+}
+
+// The check's requests are bounded like a grab's: a record that trickles is a read time-out,
+// one over the size cap a failure naming it; either is reported and changes nothing.
+TEST_F(UpdateCheckTest, EndlessOrOversizedRecordIsReportedAndChangesNothing) {
+  server_.WriteFile("update/XMLTV.txt", kRecord + std::string(3000, ' '));
+  http_.ReadTimeout = 500;
+  const std::string url = server_.Url("/update/XMLTV.txt");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"trickle 5 50", "Read timed out."},
+      {"oversize 70000000", "The reply from \"" + url + "\" exceeds the limit of 64 MiB"},
+  };
+  OpenWithServer();
+  for (const auto& [fault, report] : cases) {
+    SCOPED_TRACE(fault);
+    server_.SetFaults("/update/XMLTV.txt " + fault + "\n");
+    boxes_.Clear();
+    window_.BCheck->click();
+    EXPECT_EQ(Texts(boxes_), std::vector<std::string>{report});
+    EXPECT_EQ(window_.EInfo->text(), QString());
+    EXPECT_EQ(SavedList(), server_.Url("") + ";");
+  }
 }
 
 // The whole path: the modal window opens with its caption and focus, checks, and closes.

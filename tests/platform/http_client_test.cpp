@@ -282,6 +282,54 @@ TEST_F(HttpClientTest, ReadTimeOutIsSilenceNotTotalTime) {
   EXPECT_EQ(http_.Get(service_.Url("/xmltv/2.dat")), AllBytes(10000));
 }
 
+TEST_F(HttpClientTest, ATransferBelowTheSpeedFloorForAPeriodIsAReadTimeOut) {
+  // Each sends a few bytes well within every period, 200 bytes a second in all: never silent
+  // for a period, yet far below the floor of 1 KiB a second.
+  service_.WriteFile("xmltv/1.dat", AllBytes(3000));
+  service_.SetFaults(
+      "/xmltv/1.dat trickle 10 50\n"
+      "/headers.dat endless-headers 50 10\n");
+  http_.ReadTimeout = 500;
+  for (const char* path : {"/xmltv/1.dat", "/headers.dat"}) {
+    SCOPED_TRACE(path);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(http_.Get(service_.Url(path)), EIdReadTimeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  }
+}
+
+TEST_F(HttpClientTest, AReplyOverTheSizeCapRaisesNamingTheCapAndTheUrl) {
+  constexpr const char* kOverCap = "70000000";               // just over 64 MiB
+  for (const char* length : {"", "\n/big.dat no-length"}) {  // announced, or found out on the way
+    SCOPED_TRACE(length);
+    service_.SetFaults(std::string("/big.dat oversize ") + kOverCap + length + "\n");
+    const std::string url = service_.Url("/big.dat");
+    try {
+      http_.Get(url);
+      ADD_FAILURE() << "no exception";
+    } catch (const EIdException& error) {
+      EXPECT_STREQ(error.ClassName(), "EIdException");
+      EXPECT_EQ(error.Message(), "The reply from \"" + url + "\" exceeds the limit of 64 MiB");
+    }
+  }
+  // Header lines that never end, sent as fast as they go, fail as quickly (curl's own limit on
+  // the header block is far below the cap), and not as an HTTP status error.
+  service_.SetFaults("/big.dat endless-headers 0 60000\n");
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    http_.Get(service_.Url("/big.dat"));
+    ADD_FAILURE() << "no exception";
+  } catch (const EIdHTTPProtocolException& error) {
+    ADD_FAILURE() << error.Message();
+  } catch (const EIdException&) {
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // The client is still good for the next request.
+  service_.SetFaults("");
+  service_.WriteFile("xmltv/1.dat", "one");
+  EXPECT_EQ(http_.Get(service_.Url("/xmltv/1.dat")), "one");
+}
+
 TEST_F(HttpClientTest, ConnectTimeOutWhenNoConnectionIsMade) {
   UnansweredListener listener;
   http_.ConnectTimeout = 300;

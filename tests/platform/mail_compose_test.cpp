@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "common/temp_dir.h"
 #include "platform/datetime.h"
@@ -75,6 +76,10 @@ TEST(MailComposeTest, SplitsAddressLists) {
   EXPECT_EQ(SplitAddressList(" a@b.example , ,\tc@d.example,"),
             (std::vector<std::string>{"a@b.example", "c@d.example"}));
   EXPECT_EQ(SplitAddressList("only@example.com"), (std::vector<std::string>{"only@example.com"}));
+  // A comma inside a quoted name, a comment or angle brackets separates nothing.
+  EXPECT_EQ(SplitAddressList("\"Bloggs, Joe\" <j@x.example>, k@x.example (K, Jr), <l,m@x>"),
+            (std::vector<std::string>{"\"Bloggs, Joe\" <j@x.example>", "k@x.example (K, Jr)",
+                                      "<l,m@x>"}));
   EXPECT_TRUE(SplitAddressList(" , ").empty());
   EXPECT_TRUE(SplitAddressList("").empty());
 }
@@ -135,8 +140,9 @@ TEST(MailComposeTest, NoFieldCanAddAHeaderLine) {
   testing::TempDir dir;
   dir.Write("x.xml", "x");
   TIdMessage message;
-  message.From = {"a@b.example\r\nBcc: f@evil.example", "Q\"\r\nBcc: n@evil.example"};
-  message.Recipients = "c@d.example\nBcc: r@evil.example";
+  message.From = {"a@b.example", "Q\"\r\nBcc: n@evil.example"};
+  message.Recipients =
+      "\"c\r\nBcc: r@evil.example\" <c@d.example>, d@e.example (x\r\nBcc: t@evil.example)";
   message.Subject = "XMLTV\r\nBcc: s@evil.example\r\n\r\nforged body";
   message.Attachments = {dir.File("x.xml")};
   for (const std::string boundary : {"=_b", "b\r\nBcc: b@evil.example"}) {
@@ -154,6 +160,14 @@ TEST(MailComposeTest, NoFieldCanAddAHeaderLine) {
         ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << i;
       }
     }
+  }
+  // An address with a header line after it is no address at all once the line break is gone:
+  // the message is refused as a whole.
+  for (const auto& [from, to] : {std::pair{"a@b.example\r\nBcc: f@evil.example", "c@d.example"},
+                                 std::pair{"a@b.example", "c@d.example\nBcc: r@evil.example"}}) {
+    message.From.Address = from;
+    message.Recipients = to;
+    EXPECT_THROW(ComposeMessage(message, EncodeDate(2025, 1, 1), "=_b"), EIdException);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -102,6 +103,69 @@ TEST(SmtpClientTest, AttachesTheFileByNameWithItsExactBytes) {
   EXPECT_EQ(DecodeBase64(filePart), bytes);
 }
 
+// The entries of the address list as RFC 5322 writes them: the envelope gets the address
+// alone, the To header the display form, quoted; line breaks add no header line.
+TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
+  struct Case {
+    const char* list;
+    std::vector<std::string> envelope;
+    const char* to;
+  };
+  const std::vector<Case> cases = {
+      {"Joe <joe@x.org>", {"joe@x.org"}, "\"Joe\" <joe@x.org>"},
+      {"joe@x.org (Joe)", {"joe@x.org"}, "\"Joe\" <joe@x.org>"},
+      {"<joe@x.org>", {"joe@x.org"}, "joe@x.org"},
+      {"\"Bloggs, Joe\" <joe@x.org>", {"joe@x.org"}, "\"Bloggs, Joe\" <joe@x.org>"},
+      {"Joe \"the \\\"Pro\\\"\" Bloggs <joe@x.org>",
+       {"joe@x.org"},
+       "\"Joe the \\\"Pro\\\" Bloggs\" <joe@x.org>"},
+      {"Joe (home) <joe@x.org> (main)", {"joe@x.org"}, "\"Joe\" <joe@x.org>"},
+      {" Joe <joe@x.org>, ann@y.org (Ann) ,, bob@z.org",
+       {"joe@x.org", "ann@y.org", "bob@z.org"},
+       "\"Joe\" <joe@x.org>, \"Ann\" <ann@y.org>, bob@z.org"},
+      {"Joe\r\nBcc: evil@z.org <joe@x.org>", {"joe@x.org"}, "\"JoeBcc: evil@z.org\" <joe@x.org>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    SmtpSink sink;
+    TIdSMTP client;
+    PointAt(client, sink);
+    TIdMessage message = LogMessage(c.list);
+    message.From.Address = SplitAddressList(c.list).front();
+    client.Send(message);
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rcptTo, c.envelope);
+    EXPECT_EQ(messages[0].mailFrom, c.envelope.front());
+    const std::string& data = messages[0].data;
+    const std::string header = data.substr(0, data.find("\r\n\r\n") + 2);
+    EXPECT_EQ(Between(header, "\r\nTo: ", "\r\n"), c.to);
+    EXPECT_EQ(Between(header, "From: ", "\r\n"), "\"Quibrel\" <" + c.envelope.front() + ">");
+    EXPECT_EQ(header.find("\r\nBcc"), std::string::npos);
+  }
+}
+
+// An entry without an address, or one that is not an address at all, fails the mail before
+// anything is sent.
+TEST(SmtpClientTest, AnEntryWithoutAnAddressIsAFailureAndNothingIsSent) {
+  SmtpSink sink;
+  TIdSMTP client;
+  PointAt(client, sink);
+  for (const char* list :
+       {"Joe", "Joe <>", "Joe joe@x.org", "(Joe)", "Joe <joe@x.org", "joe@x.org>", "joe@", "@x.org",
+        "Joe <joe@x.org> Bloggs", "\"Joe <joe@x.org>", "joe@x.org, Ann"}) {
+    SCOPED_TRACE(list);
+    try {
+      client.Send(LogMessage(list));
+      ADD_FAILURE() << "sent";
+    } catch (const EIdException& error) {
+      EXPECT_NE(error.Message().find("is not an e-mail address"), std::string::npos)
+          << error.Message();
+    }
+  }
+  EXPECT_TRUE(sink.Sessions().empty());
+}
+
 TEST(SmtpClientTest, FallsBackToHeloWhenEhloIsRefused) {
   SmtpSink sink(SmtpSinkMode::kNoEhlo);
   TIdSMTP client;
@@ -164,6 +228,42 @@ TEST(SmtpClientTest, SilentServerEndsInReadTimeoutWhileTheHookRuns) {
   EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
   // At least one call per 50 ms of waiting.
   EXPECT_GE(hookCalls, 300 / 50);
+}
+
+// A server that holds its reply to the end of the message, or to QUIT, is given up after one
+// period, and the anti-freeze hook keeps running all the while. The message was accepted before
+// QUIT, so a silent farewell is no failure.
+TEST(SmtpClientTest, StalledRepliesEndWithinOnePeriodWhileTheHookRuns) {
+  constexpr auto kPeriod = std::chrono::milliseconds(500);
+  for (const SmtpSinkMode mode : {SmtpSinkMode::kStallData, SmtpSinkMode::kStallQuit}) {
+    const bool stallsData = mode == SmtpSinkMode::kStallData;
+    SCOPED_TRACE(stallsData ? "stall after the message" : "stall on QUIT");
+    SmtpSink sink(mode);
+    TIdSMTP client;
+    PointAt(client, sink);
+    client.ReadTimeout = static_cast<int32_t>(kPeriod.count());
+    std::vector<std::chrono::steady_clock::time_point> hookCalls;
+    SetAntiFreezeHook([&] { hookCalls.push_back(std::chrono::steady_clock::now()); });
+    const auto start = std::chrono::steady_clock::now();
+    if (stallsData) {
+      EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdReadTimeout);
+    } else {
+      EXPECT_NO_THROW(client.Send(LogMessage("someone@example.com")));
+    }
+    const auto end = std::chrono::steady_clock::now();
+    SetAntiFreezeHook(nullptr);
+    EXPECT_GE(end - start, kPeriod);
+    EXPECT_LT(end - start, kPeriod + std::chrono::milliseconds(700));
+    // No gap between two calls of the hook, nor before the first or after the last, is long.
+    hookCalls.insert(hookCalls.begin(), start);
+    hookCalls.push_back(end);
+    std::chrono::steady_clock::duration longestGap{};
+    for (size_t i = 1; i < hookCalls.size(); ++i) {
+      longestGap = std::max(longestGap, hookCalls[i] - hookCalls[i - 1]);
+    }
+    EXPECT_LT(longestGap, std::chrono::milliseconds(250));
+    EXPECT_EQ(sink.Sessions().at(0).commands.back(), stallsData ? "DATA" : "QUIT");
+  }
 }
 
 TEST(SmtpClientTest, ReportsTransferEventsAndLetsHandlerExceptionsThrough) {
