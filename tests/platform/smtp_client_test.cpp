@@ -243,15 +243,17 @@ TEST(SmtpClientTest, StalledRepliesEndWithinOnePeriodWhileTheHookRuns) {
     PointAt(client, sink);
     client.ReadTimeout = static_cast<int32_t>(kPeriod.count());
     std::vector<std::chrono::steady_clock::time_point> hookCalls;
-    SetAntiFreezeHook([&] { hookCalls.push_back(std::chrono::steady_clock::now()); });
     const auto start = std::chrono::steady_clock::now();
-    if (stallsData) {
-      EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdReadTimeout);
-    } else {
-      EXPECT_NO_THROW(client.Send(LogMessage("someone@example.com")));
+    {
+      const ScopedAntiFreezeHook hook(
+          [&] { hookCalls.push_back(std::chrono::steady_clock::now()); });
+      if (stallsData) {
+        EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdReadTimeout);
+      } else {
+        EXPECT_NO_THROW(client.Send(LogMessage("someone@example.com")));
+      }
     }
     const auto end = std::chrono::steady_clock::now();
-    SetAntiFreezeHook(nullptr);
     EXPECT_GE(end - start, kPeriod);
     EXPECT_LT(end - start, kPeriod + std::chrono::milliseconds(700));
     // No gap between two calls of the hook, nor before the first or after the last, is long.
