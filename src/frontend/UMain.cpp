@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -43,7 +42,7 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
   BuildControls();
   ConnectHandlers();
   // Blocking network calls let the window's events run, as every progress report does.
-  SetAntiFreezeHook([] { QCoreApplication::processEvents(); });
+  SetAntiFreezeHook([this] { PumpEvents(); });
   ReportExceptions([this] { FormCreate(); });
 }
 
@@ -57,6 +56,10 @@ TFmain::~TFmain() {
 }
 
 void TFmain::ConnectHandlers() {
+  logShowTimer_ = new QTimer(this);
+  logShowTimer_->setSingleShot(true);
+  logShowTimer_->setInterval(0);
+  connect(logShowTimer_, &QTimer::timeout, this, [this] { ShowPendingLog(); });
   connect(BGrab, &QPushButton::clicked, this, Reporting([this] { BGrabClick(); }));
   connect(Timer1, &QTimer::timeout, this, Reporting([this] { BGrabClick(); }));
   connect(exit1, &QAction::triggered, this, Reporting([this] { exit1Click(); }));
@@ -180,6 +183,7 @@ void TFmain::BGrabClick() {
   SetIdleMenus(false);
 
   FGrabber->Grab();
+  ShowPendingLog();  // the run's last lines, before anything else happens
 
   if (GrabMode) close();
   SetIdleMenus(true);

@@ -161,6 +161,7 @@ void TFmain::showEvent(QShowEvent* event) {
     windowHandle()->installEventFilter(this);
   }
   FitOuterSize();
+  ShowPendingLog();  // the lines logged while the window was hidden
   if (!centred_) {
     centred_ = true;
     CentreOnScreen(this, QSize(kOuterWidth, kOuterHeight));
