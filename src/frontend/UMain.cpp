@@ -146,6 +146,7 @@ void TFmain::FormClose() {
   // The engine's destructor saves its files and reads the log back, so the log view must still
   // exist; FGrabber is already empty while it runs.
   FGrabber.reset();
+  ShowPendingLog();  // the lines of the shutdown's own reports
   FClosed = true;
 }
 
