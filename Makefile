@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 TEST_DIR ?= build/test
 
-.PHONY: run test deps build test-build bench format tidy
+.PHONY: run test deps build test-build bench bench-program format tidy
 
 deps:
 	@tools/install-deps.sh
@@ -28,6 +28,11 @@ test: test-build
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUIBREL_BUILD_TESTS=OFF -DQUIBREL_BUILD_BENCHMARKS=ON
 	cmake --build build/bench -j $(JOBS)
+
+# The real program end to end: silent grabs of 100 and 500 channels against the sample service,
+# timed against one curl process fetching the same files (tools/bench-program.py).
+bench-program: bench
+	tools/bench-program.py --program build/bench/quibrel/quibrel
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -8,6 +8,9 @@
 // grab; the programmes written; and the process's peak resident set (peak_rss_mib), which
 // includes everything the benchmark process has held so far. The listing files are generated
 // once by tools/generate_sample_data.py with a fixed seed.
+//
+// The engine runs here without the main window, so the log view's cost is not in these
+// figures (the output's label says so); tools/bench-program.py times the real program.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -150,6 +153,7 @@ void BM_Grab(benchmark::State& state, const char* order) {
   state.counters["write_ms"] = Ms(total.write) / n;
   state.counters["programmes"] = static_cast<double>(programmes);
   state.counters["peak_rss_mib"] = bench::PeakRssKiB() / 1024.0;
+  state.SetLabel("engine only: the main window and its log view are left out");
 }
 
 BENCHMARK_CAPTURE(BM_Grab, default_order, "CAO")

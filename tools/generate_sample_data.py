@@ -19,7 +19,10 @@ whose length differs from their clock span.
 (a server list with one placeholder entry).
 
 The output depends only on the seed, the start date and --days; each channel's file is drawn
-from its own generator, so --channels N writes the same files as a full run, only fewer. The
+from its own generator, so --channels N writes the same files as a full run, only fewer.
+A --channels N above the number of named channels (for benchmarks of large selections) lists
+numbered relays of them after the named ones: "BBC One 2" numbered from 3001 upward, each with
+the profile of the channel it copies; the named channels' files stay the same. The
 last line printed sums up the channels, listing files, programmes and bytes written.
 Standard library only. The vocabulary is in sample_vocabulary.py and the programme builders
 in sample_programmes.py, beside this script.
@@ -288,18 +291,28 @@ def parse_args(argv):
     return args
 
 
+def channel_table(wanted):
+    """The named channels, then as many numbered relays of them as a larger --channels asks for."""
+    table = list(CHANNELS)
+    for i in range(max(0, (wanted or 0) - len(CHANNELS))):
+        number, name, profile = CHANNELS[i % len(CHANNELS)]
+        table.append((3001 + i, "%s %d" % (name, i // len(CHANNELS) + 2), profile))
+    return table
+
+
 def main(argv):
     args = parse_args(argv)
+    channels = channel_table(args.channels)
     start_date = args.start or dt.date.today()
     xmltv = os.path.join(args.root, "xmltv")
     os.makedirs(xmltv, exist_ok=True)
-    channel_list = "".join("%d|%s\n" % (number, name) for number, name, _ in CHANNELS)
+    channel_list = "".join("%d|%s\n" % (number, name) for number, name, _ in channels)
     channel_bytes = channel_list.encode("latin-1")
     write_bytes(os.path.join(xmltv, "channels.dat"), channel_bytes)
     total_bytes = len(channel_bytes)
-    count = len(CHANNELS) if args.channels is None else min(args.channels, len(CHANNELS))
+    count = len(channels) if args.channels is None else min(args.channels, len(channels))
     programmes = 0
-    for number, name, profile in CHANNELS[:count]:
+    for number, name, profile in channels[:count]:
         data, n = channel_listing(number, name, profile, args.seed, start_date, args.days)
         write_bytes(os.path.join(xmltv, "%d.dat" % number), data)
         programmes += n
@@ -307,7 +320,7 @@ def main(argv):
     if args.update_root:
         write_update_root(args.root)
     print("%d channels listed, %d listing files, %d programmes, %d bytes (seed %d, from %s, "
-          "%d days)" % (len(CHANNELS), count, programmes, total_bytes, args.seed,
+          "%d days)" % (len(channels), count, programmes, total_bytes, args.seed,
                         start_date.isoformat(), args.days))
     return 0
 

@@ -5,6 +5,7 @@
 // CleanText builds a new text and never fails. Its only side effect is the log line, which names
 // the channel under the cursor of the engine's selected channels (the grab keeps that cursor on
 // the channel whose listing is being parsed).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,9 +20,19 @@ namespace {
 // The longest name that a character reference may have between its "&" and its ";".
 constexpr size_t kMaxReferenceName = 11;
 
-bool IsWhiteSpace(uint8_t c) {
+constexpr bool IsWhiteSpace(uint8_t c) {
   return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20;
 }
+
+// The bytes that stand for themselves: no white space, no "<" or "&", nothing from the high
+// bytes. Runs of them are copied in one piece.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < kFirstHighByte; ++c) {
+    plain[c] = !IsWhiteSpace(static_cast<uint8_t>(c)) && c != '<' && c != '&';
+  }
+  return plain;
+}();
 
 void LogUnknownCharacter(TQBLGrabber* grabber, uint8_t input, uint8_t output) {
   if (grabber == nullptr) return;
@@ -92,8 +103,10 @@ std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber
         ++i;
       }
     } else if (c < kFirstHighByte) {
-      result += static_cast<char>(c);
-      ++i;
+      size_t end = i + 1;
+      while (end < length && kPlainBytes[static_cast<uint8_t>(S[end])]) ++end;
+      result.append(S, i, end - i);
+      i = end;
     } else {
       AppendHighByte(c, result, Grabber);
       ++i;

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -59,7 +58,7 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
   BuildControls();
   ConnectHandlers();
   // Blocking network calls let the window's events run, as every progress report does.
-  SetAntiFreezeHook([] { QCoreApplication::processEvents(); });
+  SetAntiFreezeHook([this] { PumpEvents(); });
   ReportExceptions([this] { FormCreate(); });
 }
 
@@ -73,6 +72,10 @@ TFmain::~TFmain() {
 }
 
 void TFmain::ConnectHandlers() {
+  logShowTimer_ = new QTimer(this);
+  logShowTimer_->setSingleShot(true);
+  logShowTimer_->setInterval(0);
+  connect(logShowTimer_, &QTimer::timeout, this, [this] { ShowPendingLog(); });
   connect(BGrab, &QPushButton::clicked, this, Reporting([this] { BGrabClick(); }));
   connect(Timer1, &QTimer::timeout, this, Reporting([this] { BGrabClick(); }));
   connect(exit1, &QAction::triggered, this, Reporting([this] { exit1Click(); }));
@@ -195,6 +198,7 @@ void TFmain::FormClose() {
   // The engine's destructor saves its files and reads the log back, so the log view must still
   // exist; FGrabber is already empty while it runs.
   FGrabber.reset();
+  ShowPendingLog();  // the lines of the shutdown's own reports
   FClosed = true;
 }
 
@@ -232,6 +236,7 @@ void TFmain::BGrabClick() {
   SetIdleMenus(false);
 
   FGrabber->Grab();
+  ShowPendingLog();  // the run's last lines, before anything else happens
 
   if (GrabMode) close();
   SetIdleMenus(true);

@@ -17,6 +17,12 @@
 // closes, when FGrabber is already empty. The other windows reach the engine through the
 // global Fmain; the windows it opens from its menu are reached through window_registry.h.
 //
+// The log: every line goes first to a plain text buffer, which is what GetLog hands back (the
+// saved log and the e-mail read it). The log view receives the lines that have arrived since
+// it last took some in one insertion, at the points where events are processed anyway (each
+// progress report, each anti-freeze pump), at the end of a grab, and otherwise from the event
+// loop; a hidden window's view takes them once it is shown.
+//
 // Ownership: the window owns its controls and the engine. The silent run's entry creates it
 // without showing it and frees it once FClosed is set; Closed() is emitted at that moment, which
 // ends the application's loop in the other runs.
@@ -124,13 +130,21 @@ class TFmain : public QMainWindow {
   // close that came while a request of it ran.
   void RunLendingClient(const std::function<void()>& window);
   void CloseIfHeld();
+  // Hands the lines that the log view has not yet shown to it in one insertion, and scrolls to
+  // the newest line; does nothing while the window is hidden or every line is shown.
+  void ShowPendingLog();
+  // Processes pending events, the log's new lines shown first.
+  void PumpEvents();
 
-  bool closing_ = false;         // FormClose is running
-  bool closeHeld_ = false;       // a close came while the engine's client was in a request
-  bool centred_ = false;         // placed on the screen at its first showing
-  bool watchingWindow_ = false;  // the native window's exposures are watched for its frame
-  std::string version_;          // FVersion as the engine had it after creation
-  int64_t logLines_ = 0;         // lines in the log view
+  bool closing_ = false;            // FormClose is running
+  bool closeHeld_ = false;          // a close came while the engine's client was in a request
+  bool centred_ = false;            // placed on the screen at its first showing
+  bool watchingWindow_ = false;     // the native window's exposures are watched for its frame
+  std::string version_;             // FVersion as the engine had it after creation
+  std::string logText_;             // the run's log, lines separated by line feeds
+  int64_t logLines_ = 0;            // lines in logText_
+  size_t logShown_ = 0;             // bytes of logText_ that the log view holds
+  QTimer* logShowTimer_ = nullptr;  // shows new lines from the event loop outside the pumps
 };
 
 // True in the silent run ("/Grab" "/Silent"): no configuration or about window exists.

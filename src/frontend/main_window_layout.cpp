@@ -87,6 +87,8 @@ void TFmain::BuildControls() {
 
   log = Placed(new QPlainTextEdit(client), "log", {96, 80, 377, 289});
   log->setReadOnly(true);
+  // Nothing is ever undone in a read-only view: no undo record is kept per insertion.
+  log->setUndoRedoEnabled(false);
   log->setLineWrapMode(QPlainTextEdit::NoWrap);
   log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -161,6 +163,7 @@ void TFmain::showEvent(QShowEvent* event) {
     windowHandle()->installEventFilter(this);
   }
   FitOuterSize();
+  ShowPendingLog();  // the lines logged while the window was hidden
   if (!centred_) {
     centred_ = true;
     CentreOnScreen(this, QSize(kOuterWidth, kOuterHeight));

@@ -2,19 +2,19 @@
 // progress bars with their percent labels and the application title, the log read-back and the
 // three status-bar panels.
 //
-// Texts from the engine are ISO-8859-1 bytes and cross to Qt and back through latin1_text.h, so
-// every byte survives the round trip through the log view.
+// Texts from the engine are ISO-8859-1 bytes and cross to Qt through latin1_text.h. The log
+// is kept as those bytes; the view shows it in batches (see UMain.h).
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
+#include <string_view>
 
 #include "frontend/UMain.h"
 #include "frontend/latin1_text.h"
@@ -37,14 +37,30 @@ int64_t BarPosition(const QProgressBar* bar) {
 }  // namespace
 
 void TFmain::AppendLogLine(const std::string& text) {
-  // Appended block by block, so an empty first line is a line of its own too.
+  // Lines are separated, not ended, so an empty first line is a line of its own too.
+  if (logLines_ > 0) logText_ += '\n';
+  logText_ += text;
+  ++logLines_;
+  // Outside a grab nothing may pump events soon; the event loop shows the line then.
+  if (!logShowTimer_->isActive()) logShowTimer_->start();
+}
+
+void TFmain::ShowPendingLog() {
+  // A hidden window's view takes the lines when it is shown: nobody could read them before.
+  if (logShown_ == logText_.size() || !isVisible()) return;
+  // One insertion for the whole batch: each line feed in it starts a block of its own, so the
+  // view's text stays equal to the part of the buffer shown.
   QTextCursor cursor(log->document());
   cursor.movePosition(QTextCursor::End);
-  if (logLines_ > 0) cursor.insertBlock();
-  cursor.insertText(ToQString(text));
-  ++logLines_;
+  cursor.insertText(ToQString(std::string_view(logText_).substr(logShown_)));
+  logShown_ = logText_.size();
   QScrollBar* scroll = log->verticalScrollBar();
   scroll->setValue(scroll->maximum());
+}
+
+void TFmain::PumpEvents() {
+  ShowPendingLog();
+  QCoreApplication::processEvents();
 }
 
 void TFmain::Logger(const std::string& Text, TLogLevel Level) {
@@ -56,7 +72,8 @@ void TFmain::Logger(const std::string& Text, TLogLevel Level) {
     close();
     return;
   }
-  show();  // a hidden window of the silent run becomes visible and stays so
+  show();            // a hidden window of the silent run becomes visible and stays so
+  ShowPendingLog();  // the fatal line stands in the view behind its box
   ShowMsg("Fatal Error: " + Text);
 }
 
@@ -66,12 +83,7 @@ void TFmain::Status(const std::string& Text) {
 }
 
 void TFmain::GetLog(std::string& Text) {
-  Text.clear();
-  const QTextDocument* document = log->document();
-  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-    if (block != document->begin()) Text += '\n';
-    Text += ToLatin1(block.text());
-  }
+  Text = logText_;
 }
 
 void TFmain::DLSpeed(const std::string& Speed, const std::string& Remaining,
@@ -106,15 +118,22 @@ void TFmain::Progress(TProgressKind Kind, int32_t Value, int32_t Bar) {
   if (span != 0) {
     // The minimum is not taken off the position; the division truncates toward zero.
     const int64_t percent = BarPosition(bar) * 100 / span;
-    label->setText(QString::number(percent) + QLatin1Char('%'));
-    label->adjustSize();
+    // Most reports leave the percent as it was: only a new text is laid out again.
+    const QString text = QString::number(percent) + QLatin1Char('%');
+    if (label->text() != text) {
+      label->setText(text);
+      label->adjustSize();
+    }
   }
   if (Bar == 1) {
-    QGuiApplication::setApplicationDisplayName(LTotalPercent->text() + QLatin1String(" Quibrel ") +
-                                               ToQString(Version()));
+    // Every window's title follows the application's name, so it is set only when it changes.
+    const QString title = LTotalPercent->text() + QLatin1String(" Quibrel ") + ToQString(Version());
+    if (QGuiApplication::applicationDisplayName() != title) {
+      QGuiApplication::setApplicationDisplayName(title);
+    }
   }
   // Keeps the window live during a grab: its handlers may run from here.
-  QCoreApplication::processEvents();
+  PumpEvents();
 }
 
 }  // namespace quibrel

@@ -10,6 +10,19 @@ TSystemTime BSTEnd;
 
 namespace {
 
+// At least `width` decimal digits, zeros in front: what "%.4d" and "%.2d" make of a value that
+// cannot be negative.
+void AppendDigits(std::string& out, uint16_t value, int width) {
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value = static_cast<uint16_t>(value / 10);
+  } while (value != 0);
+  for (int i = count; i < width; ++i) out += '0';
+  while (count > 0) out += digits[--count];
+}
+
 const int32_t MonthKey[13] = {0, 0, 3, 3, 6, 1, 4, 6, 2, 5, 0, 3, 5};  // by month 1 to 12
 
 int32_t DaysInMonth(int32_t month, int32_t year) {
@@ -102,9 +115,18 @@ std::string XMLTVTime(const TSystemTime& Time, bool WithSeconds, bool ForceBST, 
     zone = IsBST(Time) ? " +0100" : " +0000";
   }
   // The record's own seconds are never shown: programme times are whole minutes.
-  const char* seconds = WithSeconds ? "00" : "";
-  return Format("%.4d%.2d%.2d%.2d%.2d%s%s",
-                {Time.Year, Time.Month, Time.Day, Time.Hour, Time.Minute, seconds, zone});
+  // Written digit by digit: a grab writes two of these per programme. The same text as the
+  // format "%.4d%.2d%.2d%.2d%.2d%s%s" gives.
+  std::string text;
+  text.reserve(20);
+  AppendDigits(text, Time.Year, 4);
+  AppendDigits(text, Time.Month, 2);
+  AppendDigits(text, Time.Day, 2);
+  AppendDigits(text, Time.Hour, 2);
+  AppendDigits(text, Time.Minute, 2);
+  if (WithSeconds) text += "00";
+  text += zone;
+  return text;
 }
 
 void SystemTimeDiff(const TSystemTime& A, const TSystemTime& B, TSystemTime& D) {

@@ -78,6 +78,11 @@ TEST(TimezonesTest, XMLTVTimeAndFormatDate) {
   EXPECT_EQ(XMLTVTime(SystemTimeOf(2005, 7, 1, 6, 5), false, false, true), "200507010605 +0000");
   EXPECT_EQ(XMLTVTime(SystemTimeOf(2005, 1, 1, 6, 5), false, true, false), "200501010605 +0100");
   EXPECT_EQ(XMLTVTime(SystemTimeOf(2005, 1, 1, 6, 5), false, true, true), "200501010605 +0000");
+  // Short values get their leading zeros, long ones keep every digit.
+  EXPECT_EQ(XMLTVTime(SystemTimeOf(7, 0, 0, 0, 0), false, false, true), "000700000000 +0000");
+  EXPECT_EQ(XMLTVTime(SystemTimeOf(65535, 100, 65535, 123, 60), true, true, false),
+            "655351006553512360"
+            "00 +0100");
   EXPECT_EQ(FormatDate(SystemTimeOf(2005, 3, 5, 10, 0)), "20050305");
   EXPECT_EQ(FormatDate(SystemTimeOf(999, 12, 25, 0, 0)), "09991225");
 }
