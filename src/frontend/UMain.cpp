@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 
+#include "frontend/application_title.h"
 #include "frontend/handler_guard.h"
 #include "frontend/latin1_text.h"
 #include "frontend/shwmsg.h"
@@ -98,7 +98,7 @@ void TFmain::FormCreate() {
     FClosed = false;
     version_ = FGrabber->FVersion;
     const QString title = QLatin1String("Quibrel ") + ToQString(version_);
-    QGuiApplication::setApplicationDisplayName(title);
+    SetApplicationTitle(title);
     setWindowTitle(title);
   } catch (const std::exception& e) {
     ShowMsg("Error Creating geabber object");

@@ -5,7 +5,6 @@
 // Texts from the engine are ISO-8859-1 bytes and cross to Qt and back through latin1_text.h, so
 // every byte survives the round trip through the log view.
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -17,6 +16,7 @@
 #include <algorithm>
 
 #include "frontend/UMain.h"
+#include "frontend/application_title.h"
 #include "frontend/latin1_text.h"
 #include "frontend/shwmsg.h"
 
@@ -110,8 +110,7 @@ void TFmain::Progress(TProgressKind Kind, int32_t Value, int32_t Bar) {
     label->adjustSize();
   }
   if (Bar == 1) {
-    QGuiApplication::setApplicationDisplayName(LTotalPercent->text() + QLatin1String(" Quibrel ") +
-                                               ToQString(Version()));
+    SetApplicationTitle(LTotalPercent->text() + QLatin1String(" Quibrel ") + ToQString(Version()));
   }
   // Keeps the window live during a grab: its handlers may run from here.
   QCoreApplication::processEvents();

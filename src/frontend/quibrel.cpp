@@ -2,7 +2,6 @@
 // the run mode needs and drives them until the main window has closed. The exit status is 0 in
 // every run mode; what a grab found or failed to do is in its log, not in the status.
 #include <QApplication>
-#include <QGuiApplication>
 
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "frontend/UConfig.h"
 #include "frontend/UMain.h"
+#include "frontend/application_title.h"
 #include "frontend/handler_guard.h"
 #include "frontend/qt_platform.h"
 #include "frontend/run_modes.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   // Without a desktop (cron) Qt draws nowhere instead of refusing to start.
   SelectQtPlatform();
   QApplication application(argc, argv);
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quibrel"));
+  SetApplicationTitle(QStringLiteral("Quibrel"));
 
   const TRunSwitches switches = ReadRunSwitches(parameters);
   GrabMode = switches.GrabMode;
