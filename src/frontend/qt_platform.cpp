@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QMessageLogContext>
 #include <QString>
+#include <QtGlobal>
 
 namespace quibrel {
 
@@ -10,6 +12,22 @@ namespace {
 
 bool EnvironmentSet(const char* name) {
   return !qgetenv(name).isEmpty();
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt's notices that only say the run has no desktop session; each one also says what Qt does
+// instead, so nothing is lost by not printing them.
+bool SessionNotice(QtMsgType type, const QString& message) {
+  return type == QtWarningMsg &&
+         (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+          message == QLatin1String("This plugin does not support propagateSizeHints()"));
+}
+
+void FilterSessionNotices(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+  if (SessionNotice(type, message)) return;
+  if (previousHandler != nullptr) previousHandler(type, context, message);
 }
 
 }  // namespace
@@ -22,6 +40,10 @@ void SelectQtPlatform() {
   if (!DisplayConfigured() && !EnvironmentSet("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+}
+
+void QuietenSessionNotices() {
+  previousHandler = qInstallMessageHandler(FilterSessionNotices);
 }
 
 bool HeadlessGui() {

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> parameters = Parameters(argc, argv);
   // Without a desktop (cron) Qt draws nowhere instead of refusing to start.
   SelectQtPlatform();
+  QuietenSessionNotices();
   QApplication application(argc, argv);
   SetApplicationTitle(QStringLiteral("Quibrel"));
 

@@ -31,8 +31,9 @@ const std::string kProgram = QUIBREL_BINARY_DIR "/quibrel/quibrel";
 constexpr auto kRunLimit = 120s;  // a sanitizer build starts slowly
 
 // The program started from a program directory of its own: a symbolic link to the built binary
-// in `dir`, so the program's directory is `dir`. Its environment has no display and no chosen Qt
-// platform, as under cron; standard error goes to dir/stderr.txt.
+// in `dir`, so the program's directory is `dir`. Its environment has no display, no chosen Qt
+// platform and no session runtime directory, as under cron; standard error goes to
+// dir/stderr.txt.
 class ProgramRun {
  public:
   ProgramRun(const TempDir& dir, std::vector<std::string> parameters) : dir_(dir) {
@@ -43,7 +44,7 @@ class ProgramRun {
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
       if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-          entry.rfind("QT_QPA_PLATFORM=", 0) == 0) {
+          entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) {
         continue;
       }
       env.push_back(entry);
@@ -136,8 +137,31 @@ TEST(ProgramProcessTest,
   EXPECT_EQ(fetched, (std::vector<std::string>{"/xmltv/92.dat", "/xmltv/105.dat"}));
   const std::string log = dir.Read("log.txt");
   EXPECT_NE(log.find(" - XML Written"), std::string::npos) << log;
-  EXPECT_EQ(run.Stderr().find("Fatal Error"), std::string::npos) << run.Stderr();
+  EXPECT_EQ(run.Stderr(), "");  // cron mails whatever a run prints
   EXPECT_FALSE(dir.Exists("run.sh"));
+}
+
+// Standard error without a display holds the program's own lines and nothing of Qt's notices
+// about the missing desktop session, in the silent run and in the automatic run, whose window
+// is shown on the offscreen platform.
+TEST(ProgramProcessTest, RunWithoutADisplayPrintsOnlyItsOwnMessageLines) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  const std::string fatal =
+      "Fatal Error: hh:mm:ss - No Channels selected, please select configure and add some "
+      "channels\n";
+  for (const std::vector<std::string>& parameters :
+       {std::vector<std::string>{"/Grab", "/Silent"}, std::vector<std::string>{"/Grab"}}) {
+    SCOPED_TRACE(parameters.size() == 2 ? "silent run" : "automatic run");
+    TempDir dir;
+    // The automatic run's about box finds its pictures.
+    std::filesystem::copy(QUIBREL_SOURCE_DIR "/pics", dir.File("pics"));
+    ProgramRun run(dir, parameters);
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end by itself";
+    std::string err = run.Stderr();
+    const std::size_t time = err.find(" - ");
+    if (time != std::string::npos && time >= 8) err.replace(time - 8, 8, "hh:mm:ss");
+    EXPECT_EQ(err, fatal);
+  }
 }
 
 // Without a selection every grab logs a fatal line at once, and the two ways of reporting it
