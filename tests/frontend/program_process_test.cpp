@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -32,11 +37,13 @@ constexpr auto kRunLimit = 120s;  // a sanitizer build starts slowly
 
 // The program started from a program directory of its own: a symbolic link to the built binary
 // in `dir`, so the program's directory is `dir`. Its environment has no display, no chosen Qt
-// platform and no session runtime directory, as under cron; standard error goes to
-// dir/stderr.txt.
+// platform and no session runtime directory, as under cron, unless `extraEnv` adds them;
+// standard error goes to dir/stderr.txt.
 class ProgramRun {
  public:
-  ProgramRun(const TempDir& dir, std::vector<std::string> parameters) : dir_(dir) {
+  ProgramRun(const TempDir& dir, std::vector<std::string> parameters,
+             std::vector<std::string> extraEnv = {})
+      : dir_(dir) {
     std::filesystem::create_symlink(kProgram, dir.File("quibrel"));
     std::vector<std::string> args = {dir.File("quibrel")};
     args.insert(args.end(), parameters.begin(), parameters.end());
@@ -49,6 +56,7 @@ class ProgramRun {
       }
       env.push_back(entry);
     }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -209,6 +217,109 @@ TEST(ProgramProcessTest, ParametersSelectTheRunModeByPositionInAnyCase) {
     EXPECT_EQ(err.find(exitQuestion) != std::string::npos, c.mode == kSilent) << err;
     EXPECT_EQ(err.find("Fatal Error: ") != std::string::npos, c.mode == kAutomatic) << err;
   }
+}
+
+// An X server of the test's own (Xvfb without a window manager) on a display it picks itself.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      close(fds[0]);
+      const int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+             "1024x768x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    pollfd ready{fds[0], POLLIN, 0};
+    char number[16] = {};
+    if (poll(&ready, 1, 20000) == 1 && read(fds[0], number, sizeof number - 1) > 0) {
+      display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    }
+    close(fds[0]);
+  }
+  ~XServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // Empty when the server did not start.
+  const std::string& Display() const { return display_; }
+
+  // The names (WM_NAME) of all windows on the server that have one, a name once per window.
+  std::vector<std::string> WindowNames() const {
+    std::vector<std::string> names;
+    const std::string command = "xwininfo -root -tree -display " + display_ + " 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return names;
+    char line[1024];
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+      // A named window reads: 0x200006 "Quibrel 2.17L": ("quibrel" "quibrel")  478x479+...
+      const std::string text = line;
+      const std::size_t open = text.find(" \"");
+      const std::size_t close = text.find("\": ", open == std::string::npos ? 0 : open);
+      if (open != std::string::npos && close != std::string::npos) {
+        names.push_back(text.substr(open + 2, close - open - 2));
+      }
+    }
+    pclose(out);
+    return names;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// On a real X server the window system is given each window's caption exactly: Qt appends
+// nothing to it. A silent run whose grab finds nothing shows its window for the fatal error,
+// with the message box over it, once the title carries the grab's percent.
+TEST(ProgramProcessTest, OnAnXServerTheWindowsAreNamedExactlyByTheirCaptions) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  if (std::system("command -v Xvfb > /dev/null && command -v xwininfo > /dev/null") != 0) {
+    GTEST_SKIP() << "Xvfb or xwininfo is not installed";
+  }
+  const XServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  SampleService service;  // without listings: the one channel is not found
+  TempDir dir;
+  dir.Write("channels.txt", "#Radiotimes channel id - channel name\n92 BBC One\n");
+  dir.Write("userchannels.txt", "92\n");
+  dir.Write("QUIBREL.ini",
+            "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
+  ProgramRun run(dir, {"/Grab", "/Silent"}, {"DISPLAY=" + server.Display()});
+
+  // The program's named windows, once the window and its message box are up.
+  std::vector<std::string> named;
+  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  while (named.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+    named.clear();
+    for (const std::string& name : server.WindowNames()) {
+      if (name.find("Quibrel 2.17L") != std::string::npos) named.push_back(name);
+    }
+  }
+  const std::vector<std::string> all = server.WindowNames();
+  run.Kill();
+  ASSERT_EQ(named.size(), 2u) << ::testing::PrintToString(all) << run.Stderr();
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named[1], "Quibrel 2.17L");  // the window: its caption, no more
+  // The box: the application title, the grab's percent before it.
+  EXPECT_NE(named[0].find("% Quibrel 2.17L"), std::string::npos) << named[0];
+  EXPECT_EQ(named[0].find("\xE2\x80\x94"), std::string::npos) << named[0];  // no dash
 }
 
 }  // namespace
