@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -235,18 +234,31 @@ class XServer {
         dup2(null, 2);
       }
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "1024x768x24", static_cast<char*>(nullptr));
+      // -noreset: the test's own clients come and go; a server that reset whenever the last
+      // one left could refuse the program's connection meanwhile.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen",
+             "0", "1024x768x24", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
-    // The server writes its display number once it accepts clients.
+    // The server writes its display number, then a line feed in a write of its own, once it
+    // accepts clients; it gives up when the line feed finds the pipe closed.
+    std::string number;
     pollfd ready{fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (poll(&ready, 1, 20000) == 1 && read(fds[0], number, sizeof number - 1) > 0) {
-      display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    char c = 0;
+    while (number.size() < 8 && poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 &&
+           c != '\n') {
+      number += c;
     }
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
     close(fds[0]);
+    // Ready once it answers a client; a server that ended meanwhile is no server.
+    const std::string probe = "xwininfo -root -display " + display_ + " > /dev/null 2>&1";
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!display_.empty() && std::system(probe.c_str()) != 0) {
+      if (std::chrono::steady_clock::now() > deadline) display_.clear();
+      std::this_thread::sleep_for(50ms);
+    }
   }
   ~XServer() {
     if (pid_ <= 0) return;
@@ -305,7 +317,7 @@ TEST(ProgramProcessTest, OnAnXServerTheWindowsAreNamedExactlyByTheirCaptions) {
   // The program's named windows, once the window and its message box are up.
   std::vector<std::string> named;
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-  while (named.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+  while (named.size() < 2 && std::chrono::steady_clock::now() < deadline && !run.WaitForExit(0ms)) {
     std::this_thread::sleep_for(50ms);
     named.clear();
     for (const std::string& name : server.WindowNames()) {
