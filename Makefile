@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 TEST_DIR ?= build/test
 
-.PHONY: run test deps build test-build bench bench-program format tidy
+.PHONY: run test deps build test-build bench bench-program format format-check tidy release-check
 
 deps:
 	@tools/install-deps.sh
@@ -37,12 +37,24 @@ bench-program: bench
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# Fails, naming each place, when a tracked source is not formatted as `make format` would.
+format-check: deps
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
 # clang-tidy with the root .clang-tidy over every layer, the front end included; any finding
-# fails. Not part of `make test`. It needs only a configured tree for its compile commands:
+# fails. Not part of `make test`; CI runs it after the tests. It needs only a configured tree for its compile commands:
 # TIDY_DIR names one (configured here, with the front end, when it has none for the front end).
 TIDY_DIR ?= build/tidy
 
-tidy:
+tidy: deps
 	@grep -qs '/src/frontend/' $(TIDY_DIR)/compile_commands.json || \
 	  cmake -S . -B $(TIDY_DIR) -DQUIBREL_BUILD_FRONTEND=ON -DQUIBREL_BUILD_TESTS=OFF > /dev/null
 	tools/run-tidy.sh $(TIDY_DIR) $(JOBS)
+
+# The Release configuration, tests included, with every warning an error: the optimiser sees
+# warnings that the Debug build of `make test` does not. CI builds it after the tests.
+RELEASE_DIR ?= build/release
+
+release-check: deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS)

@@ -32,6 +32,7 @@ const char* const kGeneratingCaption = "Generating IDs ";
 TFConfig::TFConfig(QWidget* parent) : QDialog(parent) {
   BuildControls();
   ConnectHandlers();
+  placer_ = new WindowPlacer(this);
   FormCreate();
 }
 
@@ -85,7 +86,7 @@ void TFConfig::FormShow() {
 
 void TFConfig::showEvent(QShowEvent* event) {
   // A window the window system merely restores (from minimised) is not being shown anew.
-  if (!event->spontaneous()) CentreOver(this, Fmain);
+  if (!event->spontaneous()) placer_->Place(Fmain);
   QDialog::showEvent(event);
   if (!event->spontaneous()) ReportExceptions([this] { FormShow(); });
 }

@@ -38,6 +38,7 @@ class QWidget;
 namespace quibrel {
 
 class TQBLGrabber;
+class WindowPlacer;
 
 class TFConfig : public QDialog {
   Q_OBJECT
@@ -185,6 +186,7 @@ class TFConfig : public QDialog {
   QString lastXmlFile_;
   QString lastLogFile_;
   bool rejectAfterRegeneration_ = false;
+  WindowPlacer* placer_ = nullptr;  // a child of the window
 };
 
 extern TFConfig* FConfig;

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/application_title.h"
 #include "frontend/handler_guard.h"
 #include "frontend/latin1_text.h"
 #include "frontend/qt_platform.h"
@@ -120,7 +120,7 @@ void TFmain::FormCreate() {
     FClosed = false;
     version_ = FGrabber->FVersion;
     const QString title = QLatin1String("Quibrel ") + ToQString(version_);
-    QGuiApplication::setApplicationDisplayName(title);
+    SetApplicationTitle(title);
     setWindowTitle(title);
   } catch (const std::exception& e) {
     ShowMsg("Error Creating geabber object");

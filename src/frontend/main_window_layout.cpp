@@ -6,7 +6,6 @@
 // outer size (frame included) at 478 by 479.
 #include <QAction>
 #include <QFont>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMoveEvent>
@@ -17,8 +16,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
-
-#include <algorithm>
 
 #include "frontend/UMain.h"
 #include "frontend/control_places.h"
@@ -106,25 +103,14 @@ void TFmain::BuildControls() {
   statbar->setObjectName(QStringLiteral("statbar"));
   statbar->setSizeGripEnabled(false);
   statbar->setFixedHeight(kStatusBarHeight);
-  // The panel widths were drawn for a narrower font than Linux desktops use: the speed panel
-  // widens where a four-digit speed would not fit.
-  const QFont panelFont = SmallPrint(statbar->font());
-  statbar->setFont(panelFont);
-  const int speedWidth =
-      QFontMetrics(panelFont).horizontalAdvance(QStringLiteral("Download Speed: 9,999 KB/s")) + 6;
-  const int widths[3] = {std::max(kPanelWidths[0], speedWidth), kPanelWidths[1], kPanelWidths[2]};
+  statbar->setFont(SmallPrint(statbar->font()));
+  // Each panel keeps its width; the bar's room beyond the last one stays empty.
   for (int i = 0; i < 3; ++i) {
     auto* panel = new QLabel(QLatin1String(kPanelTexts[i]), statbar);
     panel->setObjectName(QStringLiteral("statbarPanel%1").arg(i));
     panel->setContentsMargins(2, 0, 2, 0);
-    if (i < 2) {
-      panel->setFixedWidth(widths[i]);
-      statbar->addWidget(panel);
-    } else {
-      // The last panel runs on to the bar's right end, as a status bar's last panel does.
-      panel->setMinimumWidth(widths[i]);
-      statbar->addWidget(panel, 1);
-    }
+    panel->setFixedWidth(kPanelWidths[i]);
+    statbar->addWidget(panel);
     statbarPanels[i] = panel;
   }
   setStatusBar(statbar);

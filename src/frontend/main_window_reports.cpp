@@ -5,7 +5,6 @@
 // Texts from the engine are ISO-8859-1 bytes and cross to Qt through latin1_text.h. The log
 // is kept as those bytes; the view shows it in batches (see UMain.h).
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -17,6 +16,7 @@
 #include <string_view>
 
 #include "frontend/UMain.h"
+#include "frontend/application_title.h"
 #include "frontend/latin1_text.h"
 #include "frontend/shwmsg.h"
 
@@ -126,11 +126,7 @@ void TFmain::Progress(TProgressKind Kind, int32_t Value, int32_t Bar) {
     }
   }
   if (Bar == 1) {
-    // Every window's title follows the application's name, so it is set only when it changes.
-    const QString title = LTotalPercent->text() + QLatin1String(" Quibrel ") + ToQString(Version());
-    if (QGuiApplication::applicationDisplayName() != title) {
-      QGuiApplication::setApplicationDisplayName(title);
-    }
+    SetApplicationTitle(LTotalPercent->text() + QLatin1String(" Quibrel ") + ToQString(Version()));
   }
   // Keeps the window live during a grab: its handlers may run from here.
   PumpEvents();

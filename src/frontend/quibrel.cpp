@@ -4,7 +4,6 @@
 // exception is a desktop run with no display to show its window on: it says so and fails at
 // once, before anything is read or written.
 #include <QApplication>
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "frontend/UConfig.h"
 #include "frontend/UMain.h"
+#include "frontend/application_title.h"
 #include "frontend/handler_guard.h"
 #include "frontend/qt_platform.h"
 #include "frontend/run_modes.h"
@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
   }
   // Without a desktop (cron) Qt draws nowhere instead of refusing to start.
   SelectQtPlatform();
+  QuietenSessionNotices();
   QApplication application(argc, argv);
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quibrel"));
+  SetApplicationTitle(QStringLiteral("Quibrel"));
 
   const TRunSwitches switches = ReadRunSwitches(parameters);
   GrabMode = switches.GrabMode;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "frontend/application_title.h"
 #include "frontend/latin1_text.h"
 #include "frontend/qt_platform.h"
 
@@ -41,8 +42,8 @@ MsgAnswer RunBox(MsgKind kind, const std::string& text) {
   const bool question = kind == MsgKind::kOkCancel;
   QWidget* parent = QApplication::activeModalWidget();
   if (parent == nullptr) parent = QApplication::activeWindow();
-  QMessageBox box(question ? QMessageBox::Question : QMessageBox::NoIcon,
-                  QGuiApplication::applicationDisplayName(), DisplayText(text),
+  QMessageBox box(question ? QMessageBox::Question : QMessageBox::NoIcon, ApplicationTitle(),
+                  DisplayText(text),
                   question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSize>
 #include <QString>
 
 #include <string>
@@ -59,7 +60,7 @@ TClickLabel* MakeLink(QWidget* parent, const char* name, QPoint at, std::string_
 TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FAbout"));
   setWindowTitle(QStringLiteral("About"));
-  resize(429, 403);
+  placer_ = new WindowPlacer(this, QSize(429, 403));
 
   Image1 = MakeClickable(this, "Image1", QRect(64, 8, 300, 80));
 
@@ -150,7 +151,7 @@ void TFAbout::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   ReportExceptions([this] { FormShow(); });
-  CentreOver(this, Fmain);
+  placer_->Place(Fmain);
   Button1->setFocus();
 }
 

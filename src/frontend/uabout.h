@@ -23,6 +23,7 @@ class QPushButton;
 namespace quibrel {
 
 class TClickLabel;
+class WindowPlacer;
 
 class TFAbout : public QDialog {
  public:
@@ -60,6 +61,7 @@ class TFAbout : public QDialog {
 
  private:
   bool pressedOnBox_ = false;
+  WindowPlacer* placer_ = nullptr;  // a child of the box; keeps its outer size
 };
 
 extern TFAbout* FAbout;

@@ -77,7 +77,7 @@ TEST_F(AboutBoxTest, ShowsTheEngineTextsAtEachShowing) {
   StartProgram();
   about->show();
   EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
-  EXPECT_EQ(about->size(), QSize(429, 403));
+  EXPECT_EQ(about->frameGeometry().size(), QSize(429, 403));  // the frame included
   EXPECT_EQ(about->Label5->text(), QStringLiteral("Quibrel Version 2.17L"));
   EXPECT_EQ(about->Label7->text(), QStringLiteral("Released on 04/05/2005"));
   EXPECT_EQ(about->focusWidget(), about->Button1);

@@ -53,9 +53,13 @@ class MainWindowTest : public ProgramDirTest {
   void SelectPlaceholderChannels(int count) {
     std::string channels = kChannelsHeader;
     std::string selection;
-    for (int i = count; i >= 1; --i)
-      channels += "-" + std::to_string(i) + " Channel " + std::to_string(i) + "\n";
-    for (int i = 1; i <= count; ++i) selection += "-" + std::to_string(i) + "\n";
+    // Appended piece by piece: GCC's optimiser warns falsely (-Wrestrict) about a literal
+    // prepended to a temporary string.
+    for (int i = count; i >= 1; --i) {
+      const std::string number = std::to_string(i);
+      channels.append("-").append(number).append(" Channel ").append(number).append("\n");
+    }
+    for (int i = 1; i <= count; ++i) selection.append("-").append(std::to_string(i)).append("\n");
     dir.Write("channels.txt", channels);
     dir.Write("userchannels.txt", selection);
   }

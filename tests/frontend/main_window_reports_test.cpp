@@ -10,6 +10,7 @@
 
 #include <ostream>
 
+#include "frontend/application_title.h"
 #include "frontend/main_window_fixture.h"
 
 namespace quibrel::testing {
@@ -88,13 +89,13 @@ TEST_F(MainWindowTest, OnlyBarOneDrivesTheApplicationTitleAndOtherBarsMeanBarTwo
     EXPECT_EQ(w.pb2->value(), 5) << other;
     EXPECT_EQ(w.LFilePercent->text(), "50%");
     EXPECT_EQ(w.pb->value(), 0);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quibrel 2.17L");
+    EXPECT_EQ(ApplicationTitle(), "Quibrel 2.17L");
     w.Progress(pkPosition, 0, other);
   }
   w.Progress(pkMax, 30, 1);
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "0% Quibrel 2.17L");
+  EXPECT_EQ(ApplicationTitle(), "0% Quibrel 2.17L");
   w.Progress(pkPosition, 15, 1);
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "50% Quibrel 2.17L");
+  EXPECT_EQ(ApplicationTitle(), "50% Quibrel 2.17L");
   EXPECT_EQ(w.windowTitle(), "Quibrel 2.17L");  // the caption stays
 }
 

@@ -8,7 +8,6 @@
 // were before the test. One test thread.
 #pragma once
 
-#include <QGuiApplication>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 
 #include "common/temp_dir.h"
 #include "frontend/UMain.h"
+#include "frontend/application_title.h"
 #include "frontend/shwmsg.h"
 #include "frontend/window_registry.h"
 #include "platform/program_path.h"
@@ -41,9 +41,7 @@ constexpr const char* kChannelsHeader = "#Radiotimes channel id - channel name\n
 class ProgramDirTest : public ::testing::Test {
  protected:
   ProgramDirTest()
-      : previousPath_(ProgramPath()),
-        previousTitle_(QGuiApplication::applicationDisplayName()),
-        keepDir_(dir.Path()) {
+      : previousPath_(ProgramPath()), previousTitle_(ApplicationTitle()), keepDir_(dir.Path()) {
     SetProgramPath(dir.File("quibrel"));
   }
   ~ProgramDirTest() override {
@@ -52,7 +50,7 @@ class ProgramDirTest : public ::testing::Test {
     GrabMode = false;
     SilentMode = false;
     SetProgramPath(previousPath_);
-    QGuiApplication::setApplicationDisplayName(previousTitle_);
+    SetApplicationTitle(previousTitle_);
   }
 
   TFmain& CreateMainWindow() {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,13 +38,14 @@ using namespace std::chrono_literals;
 const std::string kProgram = QUIBREL_BINARY_DIR "/quibrel/quibrel";
 constexpr auto kRunLimit = 120s;  // a sanitizer build starts slowly
 
-// The environment of a run under cron: no display and no chosen Qt platform.
+// The environment of a run under cron: no display, no chosen Qt platform and no session runtime
+// directory.
 std::vector<std::string> CronEnvironment() {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-        entry.rfind("QT_QPA_PLATFORM=", 0) == 0) {
+        entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) {
       continue;
     }
     env.push_back(entry);
@@ -217,7 +220,7 @@ TEST(ProgramProcessTest,
   EXPECT_EQ(fetched, (std::vector<std::string>{"/xmltv/92.dat", "/xmltv/105.dat"}));
   const std::string log = dir.Read("log.txt");
   EXPECT_NE(log.find(" - XML Written"), std::string::npos) << log;
-  EXPECT_EQ(run.Stderr().find("Fatal Error"), std::string::npos) << run.Stderr();
+  EXPECT_EQ(run.Stderr(), "");  // cron mails whatever a run prints
   EXPECT_FALSE(dir.Exists("run.sh"));
 }
 
@@ -257,6 +260,29 @@ TEST(ProgramProcessTest, MalformedChannelFileIsReportedAndLeavesTheSelectionFile
     EXPECT_NE(log.find(c.report), std::string::npos) << log;
     EXPECT_LT(log.find(c.report), log.find("Grabbing 14 days of programs")) << log;
     EXPECT_NE(run.Stderr().find(c.report), std::string::npos) << run.Stderr();
+  }
+}
+
+// Standard error without a display holds the program's own lines and nothing of Qt's notices
+// about the missing desktop session, in the silent run and in the automatic run, whose window
+// is shown on the offscreen platform.
+TEST(ProgramProcessTest, RunWithoutADisplayPrintsOnlyItsOwnMessageLines) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  const std::string fatal =
+      "Fatal Error: hh:mm:ss - No Channels selected, please select configure and add some "
+      "channels\n";
+  for (const std::vector<std::string>& parameters :
+       {std::vector<std::string>{"/Grab", "/Silent"}, std::vector<std::string>{"/Grab"}}) {
+    SCOPED_TRACE(parameters.size() == 2 ? "silent run" : "automatic run");
+    TempDir dir;
+    // The automatic run's about box finds its pictures.
+    std::filesystem::copy(QUIBREL_SOURCE_DIR "/pics", dir.File("pics"));
+    ProgramRun run(dir, parameters);
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end by itself";
+    std::string err = run.Stderr();
+    const std::size_t time = err.find(" - ");
+    if (time != std::string::npos && time >= 8) err.replace(time - 8, 8, "hh:mm:ss");
+    EXPECT_EQ(err, fatal);
   }
 }
 
@@ -474,6 +500,122 @@ TEST(ProgramProcessTest, ASettingsFileThatCannotBeReadIsReportedAndKept) {
       EXPECT_TRUE(std::filesystem::is_directory(dir.File("QUIBREL.ini")));
     }
   }
+}
+
+// An X server of the test's own (Xvfb without a window manager) on a display it picks itself.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      close(fds[0]);
+      const int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      const std::string fd = std::to_string(fds[1]);
+      // -noreset: the test's own clients come and go; a server that reset whenever the last
+      // one left could refuse the program's connection meanwhile.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen",
+             "0", "1024x768x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // The server writes its display number, then a line feed in a write of its own, once it
+    // accepts clients; it gives up when the line feed finds the pipe closed.
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (number.size() < 8 && poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 &&
+           c != '\n') {
+      number += c;
+    }
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
+    close(fds[0]);
+    // Ready once it answers a client; a server that ended meanwhile is no server.
+    const std::string probe = "xwininfo -root -display " + display_ + " > /dev/null 2>&1";
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!display_.empty() && std::system(probe.c_str()) != 0) {
+      if (std::chrono::steady_clock::now() > deadline) display_.clear();
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  ~XServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // Empty when the server did not start.
+  const std::string& Display() const { return display_; }
+
+  // The names (WM_NAME) of all windows on the server that have one, a name once per window.
+  std::vector<std::string> WindowNames() const {
+    std::vector<std::string> names;
+    const std::string command = "xwininfo -root -tree -display " + display_ + " 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return names;
+    char line[1024];
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+      // A named window reads: 0x200006 "Quibrel 2.17L": ("quibrel" "quibrel")  478x479+...
+      const std::string text = line;
+      const std::size_t open = text.find(" \"");
+      const std::size_t close = text.find("\": ", open == std::string::npos ? 0 : open);
+      if (open != std::string::npos && close != std::string::npos) {
+        names.push_back(text.substr(open + 2, close - open - 2));
+      }
+    }
+    pclose(out);
+    return names;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// On a real X server the window system is given each window's caption exactly: Qt appends
+// nothing to it. A silent run whose grab finds nothing shows its window for the fatal error,
+// with the message box over it, once the title carries the grab's percent.
+TEST(ProgramProcessTest, OnAnXServerTheWindowsAreNamedExactlyByTheirCaptions) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  if (std::system("command -v Xvfb > /dev/null && command -v xwininfo > /dev/null") != 0) {
+    GTEST_SKIP() << "Xvfb or xwininfo is not installed";
+  }
+  const XServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  SampleService service;  // without listings: the one channel is not found
+  TempDir dir;
+  dir.Write("channels.txt", "#Radiotimes channel id - channel name\n92 BBC One\n");
+  dir.Write("userchannels.txt", "92\n");
+  dir.Write("QUIBREL.ini",
+            "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
+  ProgramRun run(dir, {"/Grab", "/Silent"}, {.extraEnv = {"DISPLAY=" + server.Display()}});
+
+  // The program's named windows, once the window and its message box are up.
+  std::vector<std::string> named;
+  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  while (named.size() < 2 && std::chrono::steady_clock::now() < deadline && !run.WaitForExit(0ms)) {
+    std::this_thread::sleep_for(50ms);
+    named.clear();
+    for (const std::string& name : server.WindowNames()) {
+      if (name.find("Quibrel 2.17L") != std::string::npos) named.push_back(name);
+    }
+  }
+  const std::vector<std::string> all = server.WindowNames();
+  run.Kill();
+  ASSERT_EQ(named.size(), 2u) << ::testing::PrintToString(all) << run.Stderr();
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named[1], "Quibrel 2.17L");  // the window: its caption, no more
+  // The box: the application title, the grab's percent before it.
+  EXPECT_NE(named[0].find("% Quibrel 2.17L"), std::string::npos) << named[0];
+  EXPECT_EQ(named[0].find("\xE2\x80\x94"), std::string::npos) << named[0];  // no dash
 }
 
 }  // namespace
