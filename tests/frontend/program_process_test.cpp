@@ -59,6 +59,23 @@ std::vector<std::string> CronEnvironment() {
 // goes to dir/<errName>. With `uid` set it runs as that user (and group). `command` replaces
 // the program's path with another command line to run.
 struct RunOptions {
+  RunOptions& Env(std::vector<std::string> entries) {
+    extraEnv = std::move(entries);
+    return *this;
+  }
+  RunOptions& As(std::optional<uid_t> user) {
+    uid = user;
+    return *this;
+  }
+  RunOptions& Err(std::string name) {
+    errName = std::move(name);
+    return *this;
+  }
+  RunOptions& Command(std::vector<std::string> line) {
+    command = std::move(line);
+    return *this;
+  }
+
   std::vector<std::string> extraEnv;
   std::optional<uid_t> uid;
   std::string errName = "stderr.txt";
@@ -317,8 +334,8 @@ TEST(ProgramProcessTest, ParametersSelectTheRunModeByPositionInAnyCase) {
     dir.Write("QUIBREL.ini", "[Options]\nNo Errors=1\n");
     ProgramRun run(
         dir, c.parameters,
-        {.extraEnv = c.mode == kDesktop ? std::vector<std::string>{"QT_QPA_PLATFORM=offscreen"}
-                                        : std::vector<std::string>{}});
+        RunOptions().Env(c.mode == kDesktop ? std::vector<std::string>{"QT_QPA_PLATFORM=offscreen"}
+                                            : std::vector<std::string>{}));
     if (c.mode == kDesktop) {
       // The desktop run writes its scripts and waits for the user.
       ASSERT_TRUE(run.WaitForFile("silent.sh", kRunLimit)) << run.Stderr();
@@ -357,7 +374,7 @@ TEST(ProgramProcessTest, DesktopRunWithoutADisplaySaysSoAndFails) {
     for (const std::string& e : c.env) shown += " " + e;
     SCOPED_TRACE(shown);
     TempDir dir;
-    ProgramRun run(dir, c.parameters, {.extraEnv = c.env});
+    ProgramRun run(dir, c.parameters, RunOptions().Env(c.env));
     ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the desktop run waited without a display";
     EXPECT_TRUE(run.ExitedWithNonZero());
     const std::string err = run.Stderr();
@@ -395,7 +412,7 @@ TEST(ProgramProcessTest, AGrabKilledWhileWritingLeavesThePreviousDocumentAndTheN
   }
   EXPECT_EQ(dir.Read("data.xml"), previous);
 
-  ProgramRun next(dir, {"/Grab", "/Silent"}, {.errName = "next.txt"});
+  ProgramRun next(dir, {"/Grab", "/Silent"}, RunOptions().Err("next.txt"));
   ASSERT_TRUE(next.WaitForExit(kRunLimit)) << "the next grab did not end";
   EXPECT_TRUE(next.ExitedWithZero());
   EXPECT_EQ(NamesStartingWith(dir, "data.xml."), std::vector<std::string>{});
@@ -413,7 +430,7 @@ TEST(ProgramProcessTest, TwoOverlappingGrabsInOneDirectoryLeaveOneWholeDocument)
   TempDir dir;
   PrepareGrab(service, dir, 6);
 
-  ProgramRun first(dir, {"/Grab", "/Silent"}, {.errName = "first.txt"});
+  ProgramRun first(dir, {"/Grab", "/Silent"}, RunOptions().Err("first.txt"));
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
   while (NamesStartingWith(dir, "data.xml").empty() &&
          std::chrono::steady_clock::now() < deadline && !first.WaitForExit(0ms)) {
@@ -424,7 +441,7 @@ TEST(ProgramProcessTest, TwoOverlappingGrabsInOneDirectoryLeaveOneWholeDocument)
   const int longListing = GenerateSample(service, 6, 14);
   ASSERT_GT(longListing, shortListing);
 
-  ProgramRun second(dir, {"/Grab", "/Silent"}, {.errName = "second.txt"});
+  ProgramRun second(dir, {"/Grab", "/Silent"}, RunOptions().Err("second.txt"));
   ASSERT_TRUE(second.WaitForExit(kRunLimit)) << "the second grab did not end";
   ASSERT_EQ(kill(first.Pid(), SIGCONT), 0);
   ASSERT_TRUE(first.WaitForExit(kRunLimit)) << "the first grab did not end";
@@ -449,13 +466,13 @@ TEST(ProgramProcessTest, TheSilentScriptOfAProgramDirectoryWithALinkGrabsIntoTha
   TempDir dir;
   PrepareGrab(service, dir, 2);
   {
-    ProgramRun desktop(dir, {}, {.extraEnv = {"QT_QPA_PLATFORM=offscreen"}});
+    ProgramRun desktop(dir, {}, RunOptions().Env({"QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(desktop.WaitForFile("silent.sh", kRunLimit)) << desktop.Stderr();
   }
   ASSERT_EQ(dir.Read("silent.sh"), StartScriptLine(dir.File("quibrel"), " /Grab /Silent -ns"));
 
   ProgramRun script(dir, {dir.File("silent.sh")},
-                    {.errName = "script.txt", .command = {"/bin/sh"}});
+                    RunOptions().Err("script.txt").Command({"/bin/sh"}));
   ASSERT_TRUE(script.WaitForExit(kRunLimit)) << "silent.sh did not end";
   EXPECT_TRUE(script.ExitedWithZero());
   EXPECT_EQ(Occurrences(dir.Read("data.xml"), "</programme>"),
@@ -482,7 +499,7 @@ TEST(ProgramProcessTest, ASettingsFileThatCannotBeReadIsReportedAndKept) {
     } else {
       std::filesystem::create_directory(dir.File("QUIBREL.ini"));
     }
-    ProgramRun run(dir, {"/Grab", "/Silent"}, {.uid = c.user});
+    ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().As(c.user));
     ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end";
     EXPECT_TRUE(run.ExitedWithZero());
     const std::string err = run.Stderr();
@@ -596,7 +613,7 @@ TEST(ProgramProcessTest, OnAnXServerTheWindowsAreNamedExactlyByTheirCaptions) {
   dir.Write("userchannels.txt", "92\n");
   dir.Write("QUIBREL.ini",
             "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
-  ProgramRun run(dir, {"/Grab", "/Silent"}, {.extraEnv = {"DISPLAY=" + server.Display()}});
+  ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().Env({"DISPLAY=" + server.Display()}));
 
   // The program's named windows, once the window and its message box are up.
   std::vector<std::string> named;
