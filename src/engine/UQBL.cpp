@@ -1,7 +1,7 @@
 // The engine object's life: construction and destruction in their fixed order, the log and the
-// progress mirror. The steps themselves live in settings.cpp, channel_files.cpp and the shutdown
-// reports; here each of them runs behind its own handler, so one failing step never stops the
-// next one, and the destructor never lets an exception out.
+// progress mirror. The steps themselves live in UQBL_settings.cpp, UQBL_channel_files.cpp and the
+// shutdown reports; here each of them runs behind its own handler, so one failing step never stops
+// the next one, and the destructor never lets an exception out.
 #include <new>
 #include <string>
 

@@ -7,8 +7,8 @@
 // values when it is freed. Each showing refills every control from the engine.
 //
 // The window owns its controls and nothing of the engine's; a handler that finds no engine does
-// nothing. Layout is in config_layout.cpp, the settings handlers in config_settings.cpp, the
-// channel handlers in config_channels.cpp.
+// nothing. Layout is in UConfig_layout.cpp, the settings handlers in UConfig_settings.cpp, the
+// channel handlers in UConfig_channels.cpp.
 //
 // Re-entrancy: Button4Click blocks in the engine's RegenerateChannels while GUI events are
 // processed, so the settings controls, Timer1Timer and Button1Click run inside it. Meanwhile the

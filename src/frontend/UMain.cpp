@@ -1,6 +1,6 @@
 // TFmain's life and its handlers: creation of the engine, the grab button and its timer, the
-// close request and the close, and the menu items. The layout is in main_window_layout.cpp,
-// the engine's callbacks in main_window_reports.cpp.
+// close request and the close, and the menu items. The layout is in UMain_layout.cpp,
+// the engine's callbacks in UMain_reports.cpp.
 #include "frontend/UMain.h"
 
 #include <QAction>
@@ -101,7 +101,7 @@ void TFmain::SetIdleMenus(bool idle) {
 
 void TFmain::FormCreate() {
   try {
-    const auto& create = WindowHooks().CreateEngine;
+    const auto& create = ActiveWindowHooks().CreateEngine;
     FGrabber = create ? create() : std::make_unique<TQBLGrabber>();
     FGrabber->FGrabMode = GrabMode;
     FGrabber->FOnLog = [this](const std::string& Text, TLogLevel Level) { Logger(Text, Level); };
@@ -249,7 +249,7 @@ void TFmain::exit1Click() {
 }
 
 void TFmain::Configure1Click() {
-  if (const auto& show = WindowHooks().ShowConfig) RunLendingClient(show);
+  if (const auto& show = ActiveWindowHooks().ShowConfig) RunLendingClient(show);
 }
 
 void TFmain::CheckforUpdates1Click() {
@@ -257,13 +257,13 @@ void TFmain::CheckforUpdates1Click() {
   FGrabber->ResetOverallProgress();
   pb->setValue(std::max(0, pb->minimum()));
   pb->setMaximum(kStepUnits);
-  if (const auto& check = WindowHooks().CheckForUpdates) {
+  if (const auto& check = ActiveWindowHooks().CheckForUpdates) {
     RunLendingClient([&] { check("XMLTV", FGrabber->FHTTP.get(), FGrabber->FVersion); });
   }
 }
 
 void TFmain::About1Click() {
-  const auto& show = WindowHooks().ShowAbout;
+  const auto& show = ActiveWindowHooks().ShowAbout;
   if (!show) return;
   try {
     show();

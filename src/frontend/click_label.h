@@ -1,4 +1,4 @@
-// TClickLabel: a label or picture that reacts to a click, as the about box's links do.
+// ClickLabel: a label or picture that reacts to a click, as the about box's links do.
 //
 // A click (left button pressed and released over the control) runs OnClick; the press is taken
 // by the control, so it never reaches the window behind it. StyleAsLink draws a label's text blue
@@ -12,9 +12,9 @@
 
 namespace quibrel {
 
-class TClickLabel : public QLabel {
+class ClickLabel : public QLabel {
  public:
-  explicit TClickLabel(QWidget* parent = nullptr);
+  explicit ClickLabel(QWidget* parent = nullptr);
 
   std::function<void()> OnClick;
 

@@ -60,14 +60,14 @@ void DesktopRunWindows() {
   ReportExceptions([&] { about = std::make_unique<TFAbout>(window.get()); });
   FAbout = about.get();
 
-  TWindowHooks& hooks = WindowHooks();
+  WindowHooks& hooks = ActiveWindowHooks();
   if (FConfig != nullptr) hooks.ShowConfig = [] { FConfig->exec(); };
   if (FAbout != nullptr) hooks.ShowAbout = [] { FAbout->exec(); };
   hooks.CheckForUpdates = CheckForUpdates;
 
   RunApplicationLoop(*window);
 
-  hooks = TWindowHooks{};
+  hooks = WindowHooks{};
   about.reset();
   FAbout = nullptr;
   config.reset();
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   SetApplicationTitle(QStringLiteral("Quibrel"));
 
-  const TRunSwitches switches = ReadRunSwitches(parameters);
+  const RunSwitches switches = ReadRunSwitches(parameters);
   GrabMode = switches.GrabMode;
   SilentMode = switches.SilentMode;
 

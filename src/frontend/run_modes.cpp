@@ -25,8 +25,8 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-TRunSwitches ReadRunSwitches(const std::vector<std::string>& parameters) {
-  TRunSwitches switches;
+RunSwitches ReadRunSwitches(const std::vector<std::string>& parameters) {
+  RunSwitches switches;
   switches.GrabMode = !parameters.empty() && SameTextAscii(parameters[0], "/Grab");
   switches.SilentMode = parameters.size() >= 2 && SameTextAscii(parameters[1], "/Silent");
   return switches;

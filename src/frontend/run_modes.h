@@ -17,17 +17,17 @@ namespace quibrel {
 
 class TFmain;
 
-struct TRunSwitches {
+struct RunSwitches {
   bool GrabMode = false;
   bool SilentMode = false;
-  bool operator==(const TRunSwitches&) const = default;
+  bool operator==(const RunSwitches&) const = default;
 };
 
 // True when both texts are equal once the ASCII letters a-z are taken as A-Z.
 bool SameTextAscii(std::string_view a, std::string_view b);
 
 // `parameters` are the command line's parameters without the program's own path (argv[1]...).
-TRunSwitches ReadRunSwitches(const std::vector<std::string>& parameters);
+RunSwitches ReadRunSwitches(const std::vector<std::string>& parameters);
 
 // Shows the window and runs QApplication's loop until the window has closed.
 void RunApplicationLoop(TFmain& window);

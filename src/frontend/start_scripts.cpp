@@ -46,7 +46,7 @@ void WriteStartScripts(const std::string& programPath) {
   for (const StartScript& script : kStartScripts) {
     // A user who made a script executable keeps that across the rewrite at every start.
     WriteFileAtomic(script.fileName, StartScriptLine(programPath, script.switches), kNewScriptMode,
-                    TModeRule::kKeepReplaced);
+                    ModeRule::kKeepReplaced);
   }
 }
 

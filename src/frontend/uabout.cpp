@@ -42,13 +42,13 @@ void LoadPicture(QLabel* image, const std::string& path) {
   image->setPixmap(pixmap);
 }
 
-TClickLabel* MakeClickable(QWidget* parent, const char* name, const QRect& place) {
-  return Placed(new TClickLabel(parent), name, place);
+ClickLabel* MakeClickable(QWidget* parent, const char* name, const QRect& place) {
+  return Placed(new ClickLabel(parent), name, place);
 }
 
 // A link label sized to its text, as the design's auto-sized labels are.
-TClickLabel* MakeLink(QWidget* parent, const char* name, QPoint at, std::string_view text) {
-  TClickLabel* link = MakeClickable(parent, name, QRect(at, QSize()));
+ClickLabel* MakeLink(QWidget* parent, const char* name, QPoint at, std::string_view text) {
+  ClickLabel* link = MakeClickable(parent, name, QRect(at, QSize()));
   link->setText(ToQString(text));
   StyleAsLink(link);
   link->adjustSize();

@@ -22,7 +22,7 @@ class QPushButton;
 
 namespace quibrel {
 
-class TClickLabel;
+class ClickLabel;
 class WindowPlacer;
 
 class TFAbout : public QDialog {
@@ -31,16 +31,16 @@ class TFAbout : public QDialog {
 
   QLabel* Label5 = nullptr;
   QLabel* Label7 = nullptr;
-  TClickLabel* Image1 = nullptr;
-  TClickLabel* Label4 = nullptr;
-  TClickLabel* Label6 = nullptr;
-  TClickLabel* Image3 = nullptr;
-  TClickLabel* Image4 = nullptr;
+  ClickLabel* Image1 = nullptr;
+  ClickLabel* Label4 = nullptr;
+  ClickLabel* Label6 = nullptr;
+  ClickLabel* Image3 = nullptr;
+  ClickLabel* Image4 = nullptr;
   QGroupBox* GroupBox1 = nullptr;
-  TClickLabel* Image2 = nullptr;
-  TClickLabel* Label2 = nullptr;
-  TClickLabel* Label3 = nullptr;
-  TClickLabel* Label1 = nullptr;
+  ClickLabel* Image2 = nullptr;
+  ClickLabel* Label2 = nullptr;
+  ClickLabel* Label3 = nullptr;
+  ClickLabel* Label1 = nullptr;
   QPushButton* Button1 = nullptr;
 
   void FormCreate();

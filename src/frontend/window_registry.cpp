@@ -4,16 +4,16 @@
 
 namespace quibrel {
 
-TWindowHooks& WindowHooks() {
-  static TWindowHooks hooks;
+WindowHooks& ActiveWindowHooks() {
+  static WindowHooks hooks;
   return hooks;
 }
 
-ScopedWindowHooks::ScopedWindowHooks(TWindowHooks hooks)
-    : previous_(std::exchange(WindowHooks(), std::move(hooks))) {}
+ScopedWindowHooks::ScopedWindowHooks(WindowHooks hooks)
+    : previous_(std::exchange(ActiveWindowHooks(), std::move(hooks))) {}
 
 ScopedWindowHooks::~ScopedWindowHooks() {
-  WindowHooks() = std::move(previous_);
+  ActiveWindowHooks() = std::move(previous_);
 }
 
 }  // namespace quibrel

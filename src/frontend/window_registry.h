@@ -17,7 +17,7 @@ namespace quibrel {
 class TIdHTTP;
 class TQBLGrabber;
 
-struct TWindowHooks {
+struct WindowHooks {
   // Shows FConfig modally; the result is ignored.
   std::function<void()> ShowConfig;
   // Shows FAbout modally; a failure raises and is reported by the main window.
@@ -29,20 +29,20 @@ struct TWindowHooks {
   std::function<std::unique_ptr<TQBLGrabber>()> CreateEngine;
 };
 
-TWindowHooks& WindowHooks();
+WindowHooks& ActiveWindowHooks();
 
 // Puts `hooks` in force for its lifetime (none at all by default; a test may then fill or change
-// single hooks of WindowHooks()) and restores the hooks it found when it ends, however the test
-// ends. Scopes nest.
+// single hooks of ActiveWindowHooks()) and restores the hooks it found when it ends, however the
+// test ends. Scopes nest.
 class ScopedWindowHooks {
  public:
-  explicit ScopedWindowHooks(TWindowHooks hooks = {});
+  explicit ScopedWindowHooks(WindowHooks hooks = {});
   ~ScopedWindowHooks();
   ScopedWindowHooks(const ScopedWindowHooks&) = delete;
   ScopedWindowHooks& operator=(const ScopedWindowHooks&) = delete;
 
  private:
-  TWindowHooks previous_;
+  WindowHooks previous_;
 };
 
 }  // namespace quibrel

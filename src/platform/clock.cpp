@@ -11,8 +11,8 @@
 namespace quibrel {
 namespace {
 
-TClockHooks& Hooks() {
-  static TClockHooks hooks;
+ClockHooks& Hooks() {
+  static ClockHooks hooks;
   return hooks;
 }
 
@@ -64,7 +64,7 @@ void SleepMs(int32_t ms) {
   }
 }
 
-ScopedClock::ScopedClock(TClockHooks hooks) : previous_(Hooks()) {
+ScopedClock::ScopedClock(ClockHooks hooks) : previous_(Hooks()) {
   if (hooks.now) Hooks().now = std::move(hooks.now);
   if (hooks.microseconds) Hooks().microseconds = std::move(hooks.microseconds);
   if (hooks.sleep) Hooks().sleep = std::move(hooks.sleep);

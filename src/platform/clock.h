@@ -14,7 +14,7 @@ namespace quibrel {
 // fraction. Local time.
 using TDateTime = double;
 
-struct TClockHooks {
+struct ClockHooks {
   std::function<TDateTime()> now = nullptr;  // local date and time
   std::function<uint64_t()> microseconds =
       nullptr;                                   // time of day of the system clock in microseconds
@@ -32,13 +32,13 @@ void SleepMs(int32_t ms);
 // and restores the hooks it found when it ends, however the test ends. Scopes nest.
 class ScopedClock {
  public:
-  explicit ScopedClock(TClockHooks hooks);
+  explicit ScopedClock(ClockHooks hooks);
   ~ScopedClock();
   ScopedClock(const ScopedClock&) = delete;
   ScopedClock& operator=(const ScopedClock&) = delete;
 
  private:
-  TClockHooks previous_;
+  ClockHooks previous_;
 };
 
 }  // namespace quibrel

@@ -46,12 +46,12 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
   return EncodeDate(year, month, day) + static_cast<double>(ms) / kMsPerDay;
 }
 
-TDateTimeParts DecodeDateTime(TDateTime value) {
+DateTimeParts DecodeDateTime(TDateTime value) {
   // Whole milliseconds, rounded, so sums of minutes do not drift below a boundary.
   int64_t total = std::llround(value * static_cast<double>(kMsPerDay));
   int64_t days = total >= 0 ? total / kMsPerDay : -((-total + kMsPerDay - 1) / kMsPerDay);
   int64_t ms = total - days * kMsPerDay;
-  TDateTimeParts parts;
+  DateTimeParts parts;
   CivilFromDays(days - kUnixEpochOffset, parts.Year, parts.Month, parts.Day);
   parts.Hour = static_cast<int>(ms / 3'600'000);
   parts.Minute = static_cast<int>(ms / 60'000 % 60);
@@ -62,7 +62,7 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
   return parts;
 }
 
-std::tm ToStructTm(const TDateTimeParts& parts) {
+std::tm ToStructTm(const DateTimeParts& parts) {
   std::tm time{};
   time.tm_year = parts.Year - 1900;
   time.tm_mon = parts.Month - 1;

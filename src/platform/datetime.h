@@ -14,7 +14,7 @@
 
 namespace quibrel {
 
-struct TDateTimeParts {
+struct DateTimeParts {
   int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
   int DayOfWeek = 0;  // 0 = Sunday
 };
@@ -22,10 +22,10 @@ struct TDateTimeParts {
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                          int millisecond);
-TDateTimeParts DecodeDateTime(TDateTime value);
+DateTimeParts DecodeDateTime(TDateTime value);
 // The parts as the C library's broken-down time (years from 1900, months from 0, the weekday
 // set, no summer-time flag), for strftime and mktime.
-std::tm ToStructTm(const TDateTimeParts& parts);
+std::tm ToStructTm(const DateTimeParts& parts);
 // The time of day in the locale's long time format (FormatSettings().LongTimeFormat).
 std::string LongTimeText(TDateTime value);
 

@@ -16,7 +16,7 @@ namespace quibrel {
 TFileStream::TFileStream(const std::string& fileName, TFileMode fileMode, unsigned mode)
     : fileName_(fileName), writing_(fileMode != TFileMode::fmOpenRead) {
   if (fileMode == TFileMode::fmReplace) {
-    replacement_ = std::make_unique<TFileReplacement>(fileName, mode, TModeRule::kKeepReplaced);
+    replacement_ = std::make_unique<FileReplacement>(fileName, mode, ModeRule::kKeepReplaced);
     fd_ = replacement_->Descriptor();
     buffer_.resize(kBufferSize);
   } else if (writing_) {

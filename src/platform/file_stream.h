@@ -7,7 +7,7 @@
 // file. Failures raise EFCreateError / EFOpenError (naming the file and the system's reason) and
 // EWriteError / EReadError. The destructor raises nothing: a caller that must know whether the
 // last bytes reached the file calls Close first. A stream opened with fmReplace writes into a
-// TFileReplacement (platform/files.h): the file itself changes only when Close succeeds, and a
+// FileReplacement (platform/files.h): the file itself changes only when Close succeeds, and a
 // stream released without a successful Close leaves it exactly as it was. Not shared between
 // threads.
 #pragma once
@@ -20,7 +20,7 @@
 
 namespace quibrel {
 
-class TFileReplacement;
+class FileReplacement;
 
 enum class TFileMode { fmCreate, fmOpenRead, fmReplace };
 
@@ -53,7 +53,7 @@ class TFileStream {
   void WriteOut(const char* data, size_t size);
 
   std::string fileName_;
-  std::unique_ptr<TFileReplacement> replacement_;  // fmReplace only; owns the descriptor
+  std::unique_ptr<FileReplacement> replacement_;  // fmReplace only; owns the descriptor
   int fd_ = -1;
   bool writing_ = false;
   std::vector<char> buffer_;

@@ -116,14 +116,14 @@ int CreateTemporaryBeside(const std::string& target, const std::string& path, un
 // them (only root may give a file away; anyone may pass it to a group of their own), and under
 // kKeepReplaced the same permission bits. The owner goes first, as a change of owner may clear
 // the set-id bits.
-void TakeOverFrom(int fd, const struct stat& replaced, TModeRule rule) {
+void TakeOverFrom(int fd, const struct stat& replaced, ModeRule rule) {
   struct stat own {};
   if (fstat(fd, &own) == 0 && (own.st_uid != replaced.st_uid || own.st_gid != replaced.st_gid)) {
     if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
       static_cast<void>(fchown(fd, static_cast<uid_t>(-1), replaced.st_gid));
     }
   }
-  if (rule == TModeRule::kKeepReplaced) {
+  if (rule == ModeRule::kKeepReplaced) {
     static_cast<void>(fchmod(fd, replaced.st_mode & 07777));
   }
 }
@@ -164,7 +164,7 @@ std::string ReadFileToString(const std::string& path) {
   return stream.ReadAll();
 }
 
-TFileReplacement::TFileReplacement(const std::string& path, unsigned mode, TModeRule rule)
+FileReplacement::FileReplacement(const std::string& path, unsigned mode, ModeRule rule)
     : path_(path), target_(path) {
   struct stat replaced {};
   const bool exists = stat(path.c_str(), &replaced) == 0;
@@ -186,12 +186,12 @@ TFileReplacement::TFileReplacement(const std::string& path, unsigned mode, TMode
   if (exists && S_ISREG(replaced.st_mode)) TakeOverFrom(fd_, replaced, rule);
 }
 
-TFileReplacement::~TFileReplacement() {
+FileReplacement::~FileReplacement() {
   if (fd_ >= 0) ::close(fd_);
   if (!temp_.empty()) unlink(temp_.c_str());
 }
 
-void TFileReplacement::Commit() {
+void FileReplacement::Commit() {
   if (fd_ < 0) throw EWriteError(FileErrorMessage("Cannot write file", path_, EBADF));
   UniqueFd fd(fd_);
   fd_ = -1;
@@ -206,9 +206,8 @@ void TFileReplacement::Commit() {
   SyncDirectoryOf(target_);
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode,
-                     TModeRule rule) {
-  TFileReplacement replacement(path, mode, rule);
+void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode, ModeRule rule) {
+  FileReplacement replacement(path, mode, rule);
   const int error = WriteAll(replacement.Descriptor(), data);
   if (error != 0) throw EWriteError(FileErrorMessage("Cannot write file", path, error));
   replacement.Commit();

@@ -21,9 +21,9 @@ std::string ReadFileToString(const std::string& path);
 // How a rewritten file's permission bits are chosen: always the given mode (less the umask),
 // whatever the replaced file had, or those of the file it replaces (the given mode, less the
 // umask, only for a file that did not exist).
-enum class TModeRule : uint8_t { kAlways, kKeepReplaced };
+enum class ModeRule : uint8_t { kAlways, kKeepReplaced };
 
-// TFileReplacement: the one way the system rewrites a file, so that the file is only ever
+// FileReplacement: the one way the system rewrites a file, so that the file is only ever
 // replaced whole. The new content goes into a temporary file of our own naming,
 // "<name>.tmp-<pid>-<n>", created new (O_EXCL) in the replaced file's own directory, so two
 // processes never share one and the rename stays within one file system. It takes the replaced
@@ -37,12 +37,12 @@ enum class TModeRule : uint8_t { kAlways, kKeepReplaced };
 // naming that a process killed between writing and renaming left: those older than this process
 // whose process no longer runs. Failures raise EFCreateError (the temporary file cannot be
 // created) or EWriteError, naming the path. Owned by one caller on one thread.
-class TFileReplacement {
+class FileReplacement {
  public:
-  TFileReplacement(const std::string& path, unsigned mode, TModeRule rule);
-  ~TFileReplacement();
-  TFileReplacement(const TFileReplacement&) = delete;
-  TFileReplacement& operator=(const TFileReplacement&) = delete;
+  FileReplacement(const std::string& path, unsigned mode, ModeRule rule);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
 
   // Where the new content is written.
   int Descriptor() const { return fd_; }
@@ -56,10 +56,10 @@ class TFileReplacement {
   int fd_ = -1;
 };
 
-// WriteFileAtomic: the whole of data through one TFileReplacement. Every file that the system
-// rewrites goes through here or through a TFileReplacement of its own.
+// WriteFileAtomic: the whole of data through one FileReplacement. Every file that the system
+// rewrites goes through here or through a FileReplacement of its own.
 void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644,
-                     TModeRule rule = TModeRule::kAlways);
+                     ModeRule rule = ModeRule::kAlways);
 // Makes dir the current directory (chdir); false on failure.
 bool SetCurrentDir(const std::string& dir);
 // The current directory without a trailing "/" (except for the root), or "" when the system

@@ -24,7 +24,7 @@ std::string RfcDate(TDateTime date) {
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const TDateTimeParts parts = DecodeDateTime(date);
+  const DateTimeParts parts = DecodeDateTime(date);
   std::tm local = ToStructTm(parts);
   local.tm_isdst = -1;  // mktime finds out whether summer time applies
   std::string zone = "-0000";

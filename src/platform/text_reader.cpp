@@ -12,7 +12,7 @@ bool IsBlankOrControl(char c) {
 
 }  // namespace
 
-int32_t TTextReader::ReadInteger() {
+int32_t TextReader::ReadInteger() {
   while (pos_ < text_.size() && IsBlankOrControl(text_[pos_])) ++pos_;
   if (Eof()) return 0;
 
@@ -33,32 +33,32 @@ int32_t TTextReader::ReadInteger() {
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
-size_t TTextReader::LineEnd() const {
+size_t TextReader::LineEnd() const {
   const size_t lineFeed = text_.find('\n', pos_);
   if (lineFeed == std::string_view::npos) return text_.size();
   if (lineFeed > pos_ && text_[lineFeed - 1] == '\r') return lineFeed - 1;
   return lineFeed;
 }
 
-std::string TTextReader::ReadRestOfLine() {
+std::string TextReader::ReadRestOfLine() {
   const size_t end = LineEnd();
   std::string rest(text_.substr(pos_, end - pos_));
   pos_ = end;
   return rest;
 }
 
-void TTextReader::SkipLine() {
+void TextReader::SkipLine() {
   const size_t lineFeed = text_.find('\n', pos_);
   pos_ = lineFeed == std::string_view::npos ? text_.size() : lineFeed + 1;
 }
 
-std::string TTextReader::ReadLine() {
+std::string TextReader::ReadLine() {
   std::string line = ReadRestOfLine();
   SkipLine();
   return line;
 }
 
-size_t TTextReader::LineNumber() const {
+size_t TextReader::LineNumber() const {
   size_t number = 1;
   for (size_t i = 0; i < pos_ && i < text_.size(); ++i) {
     if (text_[i] == '\n') ++number;
@@ -66,7 +66,7 @@ size_t TTextReader::LineNumber() const {
   return number;
 }
 
-std::string TTextReader::CurrentLine() const {
+std::string TextReader::CurrentLine() const {
   const size_t before = pos_ == 0 ? std::string_view::npos : text_.rfind('\n', pos_ - 1);
   const size_t start = before == std::string_view::npos ? 0 : before + 1;
   return std::string(text_.substr(start, LineEnd() - start));

@@ -1,4 +1,4 @@
-// TTextReader: reads a text file's content the way the run-time library's text files do.
+// TextReader: reads a text file's content the way the run-time library's text files do.
 //
 // A line feed, or a carriage return and line feed, ends a line; a carriage return on its own is
 // an ordinary character. ReadInteger skips characters of code 32 or below (across lines), then
@@ -15,9 +15,9 @@
 
 namespace quibrel {
 
-class TTextReader {
+class TextReader {
  public:
-  explicit TTextReader(std::string_view text) : text_(text) {}
+  explicit TextReader(std::string_view text) : text_(text) {}
 
   bool Eof() const { return pos_ >= text_.size(); }
   int32_t ReadInteger();

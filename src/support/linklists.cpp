@@ -27,14 +27,14 @@ void TLinkList::FreeItem(void* Item) const {
   }
 }
 
-void TLinkList::InsertNode(void* Item, TInsertPlace Place) {
+void TLinkList::InsertNode(void* Item, InsertPlace Place) {
   auto* node = new TListNode{nullptr, nullptr, Item};
   if (CurrentNode == nullptr) {
     // An empty list: the new node is the whole chain.
     FirstNode = LastNode = CurrentNode = node;
     FCount = 1;
     CurPos = 1;
-  } else if (Place == TInsertPlace::After) {
+  } else if (Place == InsertPlace::kAfter) {
     node->Prev = CurrentNode;
     node->Next = CurrentNode->Next;
     if (CurrentNode->Next != nullptr) {
@@ -64,12 +64,12 @@ void TLinkList::InsertNode(void* Item, TInsertPlace Place) {
 
 void TLinkList::Add(void* Item) {
   Last();
-  InsertNode(Item, TInsertPlace::After);
+  InsertNode(Item, InsertPlace::kAfter);
 }
 
 void TLinkList::InsertFirst(void* Item) {
   First();
-  InsertNode(Item, TInsertPlace::Before);
+  InsertNode(Item, InsertPlace::kBefore);
 }
 
 void* TLinkList::Current() const {
@@ -262,9 +262,9 @@ void TLinkList::InsertSorted(void* Item) {
     InsertFirst(Item);
   } else if (wasSorted) {
     const TCompareResult place = Find(Item);
-    InsertNode(Item, place == crGreater ? TInsertPlace::After : TInsertPlace::Before);
+    InsertNode(Item, place == crGreater ? InsertPlace::kAfter : InsertPlace::kBefore);
   } else {
-    InsertNode(Item, TInsertPlace::Before);
+    InsertNode(Item, InsertPlace::kBefore);
   }
   FSorted = wasSorted;
 }

@@ -84,9 +84,9 @@ class TLinkList : public TObject {
     TListNode* Next;
     void* Data;
   };
-  enum class TInsertPlace { Before, After };
+  enum class InsertPlace { kBefore, kAfter };
 
-  void InsertNode(void* Item, TInsertPlace Place);
+  void InsertNode(void* Item, InsertPlace Place);
   void FreeItem(void* Item) const;
   void* StepNext();
   void* StepPrev();

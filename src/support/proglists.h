@@ -33,7 +33,7 @@ enum TProgFlag : uint8_t {
 };
 
 // A set of TProgFlag in one byte: bit n set means flag n is present.
-struct TProgFlags {
+struct ProgFlags {
   uint8_t Bits = 0;
   bool Has(TProgFlag Flag) const { return (Bits >> Flag) & 1u; }
   void Include(TProgFlag Flag) { Bits = static_cast<uint8_t>(Bits | (1u << Flag)); }
@@ -56,7 +56,7 @@ class TProgram : public TObject {
   std::string Title;
   std::string SubTitle;
   std::string Description;
-  TProgFlags Flags;
+  ProgFlags Flags;
   std::string Certificate;  // at most 255 characters
   uint8_t StarRating = 0;
   int32_t Year = 0;

@@ -47,7 +47,7 @@ TSystemTime LastSundayAtTwo(int32_t year, uint16_t month) {
 }  // namespace
 
 void DateTimeToSystemTime(TDateTime DateTime, TSystemTime& SystemTime) {
-  const TDateTimeParts parts = DecodeDateTime(DateTime);
+  const DateTimeParts parts = DecodeDateTime(DateTime);
   SystemTime.Year = static_cast<uint16_t>(parts.Year);
   SystemTime.Month = static_cast<uint16_t>(parts.Month);
   SystemTime.DayOfWeek = static_cast<uint16_t>(parts.DayOfWeek);
@@ -75,7 +75,7 @@ int32_t DayOfWeekOf(const TSystemTime& Date) {
 }
 
 void InitBSTDates() {
-  const TDateTimeParts today = DecodeDateTime(Date());
+  const DateTimeParts today = DecodeDateTime(Date());
   const bool summerHalf = today.Month >= 4 && today.Month <= 10;
   BSTStart = LastSundayAtTwo(summerHalf ? today.Year + 1 : today.Year, 3);
   BSTEnd = LastSundayAtTwo(summerHalf ? today.Year : today.Year + 1, 10);

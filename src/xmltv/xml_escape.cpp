@@ -7,18 +7,18 @@ namespace quibrel {
 namespace {
 
 // What becomes of one byte: an index into kReplacements, or kKeep for a byte that stands.
-enum TByteClass : unsigned char { kKeep, kDrop, kAmp, kLess, kGreater, kQuote };
+enum ByteClass : unsigned char { kKeep, kDrop, kAmp, kLess, kGreater, kQuote };
 
 constexpr std::string_view kReplacements[] = {"", "", "&amp;", "&lt;", "&gt;", "&quot;"};
 
-using TClassTable = std::array<TByteClass, 256>;
+using ClassTable = std::array<ByteClass, 256>;
 
 constexpr bool IsForbidden(unsigned char byte) {
   return byte <= 0x08 || byte == 0x0B || byte == 0x0C || (byte >= 0x0E && byte <= 0x1F);
 }
 
-constexpr TClassTable MakeClasses(bool forAttribute) {
-  TClassTable classes{};
+constexpr ClassTable MakeClasses(bool forAttribute) {
+  ClassTable classes{};
   for (int byte = 0; byte < 256; ++byte) {
     classes[byte] = IsForbidden(static_cast<unsigned char>(byte)) ? kDrop : kKeep;
   }
@@ -29,16 +29,16 @@ constexpr TClassTable MakeClasses(bool forAttribute) {
   return classes;
 }
 
-constexpr TClassTable kTextClasses = MakeClasses(false);
-constexpr TClassTable kAttributeClasses = MakeClasses(true);
+constexpr ClassTable kTextClasses = MakeClasses(false);
+constexpr ClassTable kAttributeClasses = MakeClasses(true);
 
 // Hands out each run of kept bytes as a view into text, and each replacement on its own.
 template <typename Sink>
-void Escape(std::string_view text, const TClassTable& classes, Sink&& out) {
+void Escape(std::string_view text, const ClassTable& classes, Sink&& out) {
   const size_t size = text.size();
   size_t runStart = 0;
   for (size_t index = 0; index < size; ++index) {
-    const TByteClass byteClass = classes[static_cast<unsigned char>(text[index])];
+    const ByteClass byteClass = classes[static_cast<unsigned char>(text[index])];
     if (byteClass == kKeep) continue;
     if (index > runStart) out(text.substr(runStart, index - runStart));
     if (byteClass != kDrop) out(kReplacements[byteClass]);
@@ -47,7 +47,7 @@ void Escape(std::string_view text, const TClassTable& classes, Sink&& out) {
   if (runStart < size) out(text.substr(runStart));
 }
 
-void AppendEscaped(std::string& result, std::string_view text, const TClassTable& classes) {
+void AppendEscaped(std::string& result, std::string_view text, const ClassTable& classes) {
   Escape(text, classes, [&result](std::string_view piece) { result.append(piece); });
 }
 
@@ -63,7 +63,7 @@ std::string EscapeXmlText(std::string_view text) {
   return result;
 }
 
-void EscapeXmlText(std::string_view text, const TXmlPieceSink& out) {
+void EscapeXmlText(std::string_view text, const XmlPieceSink& out) {
   Escape(text, kTextClasses, out);
 }
 

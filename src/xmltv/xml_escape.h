@@ -14,7 +14,7 @@
 namespace quibrel {
 
 // Receives an escaped text in pieces; the pieces in order make up the whole.
-using TXmlPieceSink = std::function<void(std::string_view piece)>;
+using XmlPieceSink = std::function<void(std::string_view piece)>;
 
 // The control bytes that XML 1.0 allows nowhere in a document: 0x00-0x08, 0x0B, 0x0C and
 // 0x0E-0x1F. Tab, line feed and carriage return are allowed.
@@ -26,7 +26,7 @@ std::string EscapeXmlText(std::string_view text);
 
 // The same rule, handing the result to out piece by piece without collecting it: each run of
 // bytes that stands as it is goes out as a view into text, each replacement as a piece of its own.
-void EscapeXmlText(std::string_view text, const TXmlPieceSink& out);
+void EscapeXmlText(std::string_view text, const XmlPieceSink& out);
 
 // Attribute values between double quotes: the element text rule, and also '"' becomes "&quot;".
 // The apostrophe stays, since the writer never delimits a value with it.

@@ -103,7 +103,7 @@ TEST_F(AboutBoxTest, IsCentredOnTheMainWindow) {
 TEST_F(AboutBoxTest, LoadsEveryPictureFromTheProgramDirectory) {
   StartProgram();
   EXPECT_TRUE(boxes.Shown().empty());
-  for (TClickLabel* image : {about->Image1, about->Image2, about->Image3, about->Image4}) {
+  for (ClickLabel* image : {about->Image1, about->Image2, about->Image3, about->Image4}) {
     EXPECT_FALSE(image->pixmap().isNull()) << image->objectName().toStdString();
   }
   EXPECT_EQ(about->Image1->size(), QSize(300, 80));  // sized to its picture
@@ -130,7 +130,7 @@ TEST_F(AboutBoxTest, EachClickableControlOpensItsLink) {
   StartProgram();
   about->show();
   struct Target {
-    TClickLabel* control;
+    ClickLabel* control;
     std::string_view link;
     bool isLinkLabel;
   };

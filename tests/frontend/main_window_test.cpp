@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, ControlsKeepTheirDesignedNamesCaptionsAndPlaces) {
 }
 
 TEST_F(MainWindowTest, EngineThatCannotBeCreatedEndsTheProgram) {
-  WindowHooks().CreateEngine = []() -> std::unique_ptr<TQBLGrabber> {
+  ActiveWindowHooks().CreateEngine = []() -> std::unique_ptr<TQBLGrabber> {
     throw EOutOfMemory("Out of memory");
   };
   SetApplicationTitle("Quibrel");
@@ -161,13 +161,13 @@ TEST_F(MainWindowTest, MenuItemsReachTheirWindowsAndReportFailures) {
   int configureShown = 0;
   std::vector<std::string> updateCalls;
   TIdHTTP* updateHTTP = nullptr;
-  WindowHooks().ShowConfig = [&] { ++configureShown; };
-  WindowHooks().CheckForUpdates = [&](const std::string& name, TIdHTTP* http,
-                                      const std::string& version) {
+  ActiveWindowHooks().ShowConfig = [&] { ++configureShown; };
+  ActiveWindowHooks().CheckForUpdates = [&](const std::string& name, TIdHTTP* http,
+                                            const std::string& version) {
     updateCalls = {name, version};
     updateHTTP = http;
   };
-  WindowHooks().ShowAbout = [] { throw Exception("no pictures"); };
+  ActiveWindowHooks().ShowAbout = [] { throw Exception("no pictures"); };
   TFmain& w = Create();
   w.Progress(pkMax, 90, 1);
   w.Progress(pkPosition, 60, 1);
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, MenuItemsReachTheirWindowsAndReportFailures) {
   EXPECT_EQ(lines[lines.size() - 2], "Error Exception: no pictures");
 
   // Any other failure in a handler is shown with its message; the window stays as it was.
-  WindowHooks().ShowConfig = [] { throw std::runtime_error("broken dialog"); };
+  ActiveWindowHooks().ShowConfig = [] { throw std::runtime_error("broken dialog"); };
   w.Configure1->trigger();
   EXPECT_EQ(boxes.Shown().back(), (ShownMsg{MsgKind::kMessage, "broken dialog"}));
   EXPECT_EQ(StateOf(w), kIdle);

@@ -72,8 +72,8 @@ class MainWindowUpdateTest : public MainWindowTest {
     dir.Write("update servers.txt", service.Url("") + ";");
     dir.Write("QUIBREL.ini",
               "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
-    WindowHooks().CheckForUpdates = CheckForUpdates;
-    WindowHooks().ShowConfig = [this] { config->exec(); };
+    ActiveWindowHooks().CheckForUpdates = CheckForUpdates;
+    ActiveWindowHooks().ShowConfig = [this] { config->exec(); };
   }
   void TearDown() override {
     config.reset();

@@ -13,7 +13,7 @@ namespace {
 TEST(RunSwitchesTest, GrabFirstAndSilentSecondInAnyAsciiCase) {
   struct Case {
     std::vector<std::string> parameters;
-    TRunSwitches expected;
+    RunSwitches expected;
   };
   const Case cases[] = {
       {{}, {false, false}},

@@ -13,24 +13,24 @@ namespace {
 // at the end none.
 TEST(ScopedWindowHooksTest, RestoresTheHooksItFoundHoweverItEnds) {
   std::string shown;
-  TWindowHooks configOnly;
+  WindowHooks configOnly;
   configOnly.ShowConfig = [&] { shown += 'o'; };
   {
     const ScopedWindowHooks outer(configOnly);
     EXPECT_THROW(
         {
           const ScopedWindowHooks inner;
-          EXPECT_FALSE(WindowHooks().ShowConfig);
-          WindowHooks().ShowAbout = [&] { shown += 'a'; };
-          WindowHooks().ShowAbout();
+          EXPECT_FALSE(ActiveWindowHooks().ShowConfig);
+          ActiveWindowHooks().ShowAbout = [&] { shown += 'a'; };
+          ActiveWindowHooks().ShowAbout();
           throw std::runtime_error("assertion failed");
         },
         std::runtime_error);
-    ASSERT_TRUE(WindowHooks().ShowConfig);
-    WindowHooks().ShowConfig();
-    EXPECT_FALSE(WindowHooks().ShowAbout);
+    ASSERT_TRUE(ActiveWindowHooks().ShowConfig);
+    ActiveWindowHooks().ShowConfig();
+    EXPECT_FALSE(ActiveWindowHooks().ShowAbout);
   }
-  EXPECT_FALSE(WindowHooks().ShowConfig);
+  EXPECT_FALSE(ActiveWindowHooks().ShowConfig);
   EXPECT_EQ(shown, "ao");
 }
 

@@ -13,7 +13,7 @@ namespace {
 TEST(DateTimeTest, EncodeAndDecodeRoundTrip) {
   EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
   EXPECT_EQ(EncodeDate(2005, 1, 31), 38383.0);
-  TDateTimeParts parts = DecodeDateTime(EncodeDateTime(2008, 2, 29, 23, 59, 58, 999));
+  DateTimeParts parts = DecodeDateTime(EncodeDateTime(2008, 2, 29, 23, 59, 58, 999));
   EXPECT_EQ(parts.Year, 2008);
   EXPECT_EQ(parts.Month, 2);
   EXPECT_EQ(parts.Day, 29);
@@ -28,7 +28,7 @@ TEST(DateTimeTest, EncodeAndDecodeRoundTrip) {
 TEST(DateTimeTest, SumsOfMinutesDoNotDrift) {
   TDateTime t = EncodeDate(2026, 12, 21);
   for (int i = 0; i < 672; ++i) t += 30.0 / 1440.0;
-  TDateTimeParts parts = DecodeDateTime(t);
+  DateTimeParts parts = DecodeDateTime(t);
   EXPECT_EQ(parts.Day, 4);
   EXPECT_EQ(parts.Month, 1);
   EXPECT_EQ(parts.Hour, 0);

@@ -92,11 +92,11 @@ TEST(FilesTest, AReplacedFileKeepsItsOwnerAndGroup) {
   struct Case {
     const char* name;
     unsigned mode;
-    TModeRule rule;
+    ModeRule rule;
     unsigned expected;
   };
-  for (const Case& c : {Case{"QUIBREL.ini", 0600, TModeRule::kAlways, 0600},
-                        Case{"silent.sh", 0644, TModeRule::kKeepReplaced, 0750}}) {
+  for (const Case& c : {Case{"QUIBREL.ini", 0600, ModeRule::kAlways, 0600},
+                        Case{"silent.sh", 0644, ModeRule::kKeepReplaced, 0750}}) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File(c.name);
     dir.Write(c.name, "old");

@@ -15,7 +15,7 @@ using NumberAndRest = std::pair<int32_t, std::string>;
 
 // The loop of the channel files: until the end, a number and the rest of its line.
 std::vector<NumberAndRest> ReadNumberedLines(const std::string& text) {
-  TTextReader reader(text);
+  TextReader reader(text);
   std::vector<NumberAndRest> lines;
   while (!reader.Eof()) {
     const int32_t number = reader.ReadInteger();
@@ -51,7 +51,7 @@ TEST(TextReaderTest, NumberThenRestOfLine) {
 }
 
 TEST(TextReaderTest, EndOfTextBeforeANumberGivesZero) {
-  TTextReader reader(" \r\n\t");
+  TextReader reader(" \r\n\t");
   EXPECT_EQ(reader.ReadInteger(), 0);
   EXPECT_TRUE(reader.Eof());
   EXPECT_EQ(reader.ReadRestOfLine(), "");
@@ -61,7 +61,7 @@ TEST(TextReaderTest, EndOfTextBeforeANumberGivesZero) {
 TEST(TextReaderTest, ANonNumberRaisesAnInputError) {
   for (const char* text :
        {"abc\n", "5x 1\n", "+5\n", "-\n", "$10\n", "1.5\n", "2147483648\n", "\n -2147483649"}) {
-    TTextReader reader(text);
+    TextReader reader(text);
     try {
       reader.ReadInteger();
       ADD_FAILURE() << "read a number from \"" << text << "\"";
@@ -85,7 +85,7 @@ TEST(TextReaderTest, ARefusedNumberNamesItsLineAndTheLineText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TTextReader reader(c.text);
+    TextReader reader(c.text);
     EXPECT_THROW(
         while (!reader.Eof()) {
           reader.ReadInteger();
@@ -95,13 +95,13 @@ TEST(TextReaderTest, ARefusedNumberNamesItsLineAndTheLineText) {
     EXPECT_EQ(reader.LineNumber(), c.line);
     EXPECT_EQ(reader.CurrentLine(), c.lineText);
   }
-  TTextReader fresh("first\nsecond");
+  TextReader fresh("first\nsecond");
   EXPECT_EQ(fresh.LineNumber(), 1u);
   EXPECT_EQ(fresh.CurrentLine(), "first");
 }
 
 TEST(TextReaderTest, WholeLinesEndAtLineFeedOrCarriageReturnLineFeed) {
-  TTextReader reader("#header\r\nFilm:Movies\n\nlast");
+  TextReader reader("#header\r\nFilm:Movies\n\nlast");
   reader.SkipLine();
   EXPECT_EQ(reader.ReadLine(), "Film:Movies");
   EXPECT_EQ(reader.ReadRestOfLine(), "");

@@ -10,7 +10,7 @@
 namespace quibrel::testing {
 
 // Exposes the primitives, so that the document layout can be tested without the element rules.
-class TPrimitiveXMLTV : public TXMLTV {
+class PrimitiveXMLTV : public TXMLTV {
  public:
   using TXMLTV::CloseTag;
   using TXMLTV::EmptyTag;

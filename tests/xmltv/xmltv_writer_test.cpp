@@ -22,8 +22,8 @@ namespace {
 using namespace std::string_literals;
 using testing::kDeclaration;
 using testing::Lines;
+using testing::PrimitiveXMLTV;
 using testing::TempDir;
-using testing::TPrimitiveXMLTV;
 
 TEST(XMLTVWriterTest, FreshWriterLeavesOnlyTheDeclaration) {
   TempDir dir;
@@ -36,7 +36,7 @@ TEST(XMLTVWriterTest, FreshWriterLeavesOnlyTheDeclaration) {
 TEST(XMLTVWriterTest, ChannelAndProgrammeLayout) {
   TempDir dir;
   {
-    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    PrimitiveXMLTV writer(dir.File("out.xml"));
     writer.OpenTagAttrs(ttTV, "date=\"20050305\"");
     writer.OpenTagAttrs(ttChannel, "id=\"bbc1\"");
     writer.OpenTag(ttDisplayName);
@@ -76,7 +76,7 @@ TEST(XMLTVWriterTest, IndentationByDepth) {
   const TXMLTVTag nested[] = {ttTV, ttProgramme, ttCredits, ttActor, ttVideo, ttRating};
   TempDir dir;
   {
-    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    PrimitiveXMLTV writer(dir.File("out.xml"));
     for (TXMLTVTag tag : nested) writer.OpenTag(tag);
     EXPECT_EQ(writer.Depth(), 6);
     writer.EmptyTagAttrs(ttSubtitles, "type=\"teletext\"");
@@ -103,7 +103,7 @@ TEST(XMLTVWriterTest, IndentationByDepth) {
 TEST(XMLTVWriterTest, EndTagPlacement) {
   TempDir dir;
   {
-    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    PrimitiveXMLTV writer(dir.File("out.xml"));
     writer.OpenTag(ttTV);
     writer.OpenTag(ttProgramme);  // no content at all
     writer.CloseTag();
@@ -136,7 +136,7 @@ TEST(XMLTVWriterTest, EndTagPlacement) {
 TEST(XMLTVWriterTest, TextIsEscapedAndItsLineFeedsAreNotIndented) {
   TempDir dir;
   {
-    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    PrimitiveXMLTV writer(dir.File("out.xml"));
     writer.OpenTag(ttTV);
     writer.OpenTag(ttDesc);
     writer.WriteText("Tom &amp; Jerry & <Friends>\x01\n\"Quote\" 'it'\x0B \xE9\x80\xFF");
@@ -149,7 +149,7 @@ TEST(XMLTVWriterTest, TextIsEscapedAndItsLineFeedsAreNotIndented) {
 TEST(XMLTVWriterTest, CloseWithNothingOpenRaisesAndWritesNothing) {
   TempDir dir;
   {
-    TPrimitiveXMLTV writer(dir.File("out.xml"));
+    PrimitiveXMLTV writer(dir.File("out.xml"));
     try {
       writer.CloseTag();
       ADD_FAILURE() << "CloseTag raised nothing";

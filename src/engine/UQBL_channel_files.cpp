@@ -42,7 +42,7 @@ std::string DropOneLeadingBlank(std::string text) {
 }
 
 // The report of a line whose number the reader refused; a long line is cut short.
-std::string MalformedLineReport(const char* file, const TTextReader& reader) {
+std::string MalformedLineReport(const char* file, const TextReader& reader) {
   constexpr size_t kShownLength = 80;
   std::string line = reader.CurrentLine();
   if (line.size() > kShownLength) line = line.substr(0, kShownLength) + "...";
@@ -58,7 +58,7 @@ void TQBLGrabber::LoadChannels() {
   FAllChannels = std::make_unique<TChanList>(true);
   if (!FileExists(kChannelsFile)) return;
   const std::string content = ReadFileToString(kChannelsFile);
-  TTextReader reader(WithoutTrailingBlankLines(content));
+  TextReader reader(WithoutTrailingBlankLines(content));
   reader.SkipLine();  // the header
   try {
     while (!reader.Eof()) {
@@ -83,7 +83,7 @@ void TQBLGrabber::LoadChannels() {
 void TQBLGrabber::LoadAltChannelIds() {
   if (!FAllChannels || !FileExists(kAltChannelIdsFile)) return;
   const std::string content = ReadFileToString(kAltChannelIdsFile);
-  TTextReader reader(content);
+  TextReader reader(content);
   reader.SkipLine();  // the header
   while (!reader.Eof()) {
     const int32_t number = reader.ReadInteger();
@@ -108,7 +108,7 @@ void TQBLGrabber::LoadUserChannels() {
     Log("No channels loaded, ignoring channel selection", llError);
     return;
   }
-  TTextReader reader(content);
+  TextReader reader(content);
   try {
     while (!reader.Eof()) {
       const int32_t number = reader.ReadInteger();
@@ -133,7 +133,7 @@ void TQBLGrabber::LoadAltCats() {
   // Filled aside, so a failure part-way leaves no renames at all.
   auto cats = std::make_unique<TCatList>();
   const std::string content = ReadFileToString(kAltCatsFile);
-  TTextReader reader(content);
+  TextReader reader(content);
   reader.SkipLine();  // the header
   bool added = false;
   while (!reader.Eof()) {
