@@ -4,7 +4,6 @@
 #include "frontend/UMain.h"
 
 #include <QAction>
-#include <QByteArray>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -12,11 +11,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdio>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "frontend/application_title.h"
 #include "frontend/handler_guard.h"
@@ -39,14 +35,6 @@ namespace {
 
 const char* const kCancelQuestion = "Listings are downloading\rAre you sure you want to Cancel?";
 const char* const kExitQuestion = "Listings are downloading\rAre you sure you want to exit?";
-
-void WriteToStandardError(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    const QByteArray text = ToQString(line).toLocal8Bit() + '\n';
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
-  }
-  std::fflush(stderr);
-}
 
 }  // namespace
 
@@ -116,7 +104,9 @@ void TFmain::FormCreate() {
     FGrabber->FOnGetLog = [this](std::string& Text) { GetLog(Text); };
     // The first grab logs what the engine could not report while it was made; without a
     // display nobody watches that log, so it goes where a cron job's output is collected too.
-    if (HeadlessGui()) WriteToStandardError(FGrabber->HeldChannelReport());
+    if (HeadlessGui()) {
+      for (const std::string& line : FGrabber->HeldChannelReport()) WriteLineToStandardError(line);
+    }
     FClosed = false;
     version_ = FGrabber->FVersion;
     const QString title = QLatin1String("Quibrel ") + ToQString(version_);

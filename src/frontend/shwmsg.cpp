@@ -29,13 +29,17 @@ QString DisplayText(const std::string& text) {
   return shown;
 }
 
+void WriteLocalLine(QByteArray line) {
+  line += '\n';
+  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+  std::fflush(stderr);
+}
+
 // Nobody could answer a box: report its text where a cron job's output is collected.
 void ReportOnStandardError(const std::string& text, MsgKind kind) {
   QByteArray line = DisplayText(text).toLocal8Bit();
   if (kind == MsgKind::kOkCancel) line += " [OK]";
-  line += '\n';
-  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-  std::fflush(stderr);
+  WriteLocalLine(std::move(line));
 }
 
 MsgAnswer RunBox(MsgKind kind, const std::string& text) {
@@ -73,6 +77,10 @@ void ShowMsg(const std::string& text) {
 
 void ShowMsgFmt(std::string_view fmt, const std::vector<FormatArg>& args) {
   ShowMsg(Format(fmt, args));
+}
+
+void WriteLineToStandardError(const std::string& text) {
+  WriteLocalLine(DisplayText(text).toLocal8Bit());
 }
 
 bool AskOkCancel(const std::string& text) {

@@ -32,6 +32,9 @@ inline void ShowMsgFmt(std::string_view fmt, std::initializer_list<FormatArg> ar
 }
 // True when the user chose OK; Cancel, Escape and the window's close box give false.
 bool AskOkCancel(const std::string& text);
+// Writes `text` (the program's 8-bit text, line breaks as for a box) and a line feed on standard
+// error in the locale's encoding: where a run without a display reports what it would show.
+void WriteLineToStandardError(const std::string& text);
 
 enum class MsgKind { kMessage, kOkCancel };
 enum class MsgAnswer { kOk, kCancel };
