@@ -48,6 +48,7 @@ class InputSplitter {
     if (pos_ >= size_) return 0;
     return data_[pos_++];
   }
+  bool AtEnd() const { return pos_ >= size_; }
   std::string Rest() const {
     return std::string(reinterpret_cast<const char*>(data_) + pos_, size_ - pos_);
   }
