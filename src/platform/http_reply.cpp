@@ -57,9 +57,13 @@ void HttpReply::Attach(CURL* easy) {
 
 void HttpReply::HeaderLine(std::string_view line) {
   line = TrimLineEnd(line);
-  if (line.starts_with("HTTP/")) {
+  const bool headStart = atHeadStart_;
+  // The empty line ends a response's head; the next line curl passes begins another.
+  atHeadStart_ = line.empty();
+  if (headStart && line.starts_with("HTTP/")) {
     // A new response begins: whatever the previous one (a redirect, an interim reply) brought
-    // is not part of the reply.
+    // is not part of the reply. Only a head's first line is a status line; a header line that
+    // merely looks like one is a header.
     statusLine_.assign(line);
     statusCode_ = CodeOfStatusLine(line);
     announcedSize_ = 0;

@@ -56,6 +56,7 @@ class HttpReply {
 
   void HeaderLine(std::string_view line);
 
+  bool atHeadStart_ = true;  // the next header line is the first of a response's head
   std::string statusLine_;
   int statusCode_ = 0;
   int64_t announcedSize_ = 0;

@@ -1,6 +1,7 @@
 // Status lines that no well-behaved server sends, from a loopback server that writes one fixed
 // reply: a code is three digits or it is none, so a request with anything else fails with
-// code 0 and the line as its message.
+// code 0 and the line as its message; and only the first line of a reply's head is its status
+// line, whatever a later header line looks like.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -90,6 +91,16 @@ TEST(HttpStatusLineTest, ACodeThatIsNotThreeDigitsIsNone) {
       ADD_FAILURE() << e.ClassName() << ": " << e.Message();
     }
   }
+}
+
+TEST(HttpStatusLineTest, AHeaderLineThatLooksLikeAStatusLineIsAHeader) {
+  OneReplyServer server(
+      "HTTP/1.1 200 OK\r\nHTTP/1.1 404 Not Found: x\r\nContent-Length: 2\r\n"
+      "Connection: close\r\n\r\nok");
+  TIdHTTP http;
+  http.ConnectTimeout = 5000;
+  http.ReadTimeout = 5000;
+  EXPECT_EQ(http.Get(server.Url()), "ok");
 }
 
 }  // namespace
