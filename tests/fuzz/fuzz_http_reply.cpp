@@ -85,7 +85,24 @@ bool IsPlainStatusLine(const std::string& line) {
   return line.size() == pos + 4 || line[pos + 4] == ' ';
 }
 
-void CheckReply(HttpReply& reply, CURL* easy, CURLcode result) {
+// The first line of the latest block of header lines that curl received, as its debug output
+// shows them: the status line curl itself took for the reply (or a trailer's first line).
+struct CurlView {
+  std::string lastFirstLine;
+  bool atBlockStart = true;
+};
+
+int RecordHeader(CURL*, curl_infotype type, char* data, size_t size, void* view) {
+  if (type != CURLINFO_HEADER_IN) return 0;
+  auto* seen = static_cast<CurlView*>(view);
+  std::string line(data, size);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (seen->atBlockStart) seen->lastFirstLine = line;
+  seen->atBlockStart = line.empty();
+  return 0;
+}
+
+void CheckReply(HttpReply& reply, CURL* easy, CURLcode result, const CurlView& view) {
   FUZZ_CHECK(!reply.Failure(), "a callback failed");
   const std::string& line = reply.StatusLine();
   FUZZ_CHECK(line.empty() || line.starts_with("HTTP/"), "a status line that is not one: " + line);
@@ -100,9 +117,13 @@ void CheckReply(HttpReply& reply, CURL* easy, CURLcode result) {
 
   long curlCode = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &curlCode);
-  FUZZ_CHECK(!IsPlainStatusLine(line) || reply.StatusCode() == curlCode,
-             "the code " + std::to_string(reply.StatusCode()) + " where curl read " +
-                 std::to_string(curlCode));
+  // When curl's code is that of the last status line it showed, the reply took the same line.
+  // Curl reads some other lines leniently (it takes them for HTTP/1.0 with 200, and does not
+  // show them); there the reply's own reading stands.
+  const std::string& curlLine = view.lastFirstLine;
+  if (IsPlainStatusLine(curlLine) && curlCode == ExpectedCode(curlLine)) {
+    FUZZ_CHECK(line == curlLine, "the status line " + line + " where curl read " + curlLine);
+  }
   curl_off_t bodySize = 0;
   curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bodySize);
   FUZZ_CHECK(static_cast<curl_off_t>(reply.Body().size()) == bodySize,
@@ -173,10 +194,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The client's cookies on or off: with them curl also reads every Set-Cookie line.
   if (options & 0x01) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
 
+  CurlView view;
+  curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &RecordHeader);
+  curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &view);
+  curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);  // calls the debug function, prints nothing
+
   HttpReply reply;
   reply.Attach(easy);
   const CURLcode result = Transfer(multi, easy, sent);
-  CheckReply(reply, easy, result);
+  CheckReply(reply, easy, result, view);
 
   curl_easy_cleanup(easy);
   curl_multi_cleanup(multi);
