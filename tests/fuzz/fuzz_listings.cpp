@@ -11,6 +11,7 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,15 +111,17 @@ void CheckOptional(const xmlNode* programme, const char* name, const std::string
              std::string("the ") + name + " reads back changed");
 }
 
-// A start or stop time: the date and time in digits (with the seconds, always 00, when asked
-// for), one blank and the offset of the programme's zone.
-void CheckTime(const std::string& time, const TQBLGrabber& g, const TProgram& prog) {
-  const std::string zone = prog.GMT ? " +0000" : " +0100";
-  const size_t digits = g.FAddSeconds ? 14 : 12;
-  FUZZ_CHECK(time.size() == digits + zone.size(), "a programme time of the wrong length: " + time);
-  FUZZ_CHECK(time.find_first_not_of("0123456789") == digits, "a programme time not in digits");
-  FUZZ_CHECK(time.compare(digits, std::string::npos, zone) == 0, "a programme time's zone");
-  if (g.FAddSeconds) FUZZ_CHECK(time.compare(12, 2, "00") == 0, "a programme time's seconds");
+// A start or stop time: year, month, day, hour and minute of the programme's time in digits
+// (at least four for the year, two for the others), the seconds 00 when asked for, one blank and
+// the offset of the programme's zone. The listing's time pieces are not range-checked, so a
+// piece such as "-7" stands as its 16-bit value and takes more digits.
+void CheckTime(const std::string& time, const TQBLGrabber& g, const TProgram& prog,
+               const TSystemTime& when) {
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%04d%02d%02d%02d%02d%s%s", when.Year, when.Month,
+                when.Day, when.Hour, when.Minute, g.FAddSeconds ? "00" : "",
+                prog.GMT ? " +0000" : " +0100");
+  FUZZ_CHECK(time == expected, "the programme time " + time + " is not " + expected);
 }
 
 void CheckSubTitle(const TQBLGrabber& g, const xmlNode* programme, const TProgram& prog) {
@@ -180,8 +183,8 @@ void CheckProgramme(const TQBLGrabber& g, const xmlNode* node, const Expected& e
   const TProgram& prog = *expected.prog;
   FUZZ_CHECK(fuzz::AttributeOf(node, "channel") == channelId,
              "the programme's channel is not the channel's id");
-  CheckTime(fuzz::AttributeOf(node, "start"), g, prog);
-  CheckTime(fuzz::AttributeOf(node, "stop"), g, prog);
+  CheckTime(fuzz::AttributeOf(node, "start"), g, prog, prog.Start);
+  CheckTime(fuzz::AttributeOf(node, "stop"), g, prog, prog.Stop);
   FUZZ_CHECK(fuzz::TextOf(OnlyChild(node, "title")) == fuzz::AsReadBack(prog.Title),
              "the title reads back changed");
   CheckSubTitle(g, node, prog);
@@ -216,14 +219,6 @@ void CheckDocument(const TQBLGrabber& g, const TChannel& chan,
   }
 }
 
-// The channel's id and name: each a length byte and that many bytes of the input.
-std::string TakeCounted(fuzz::InputSplitter& input) {
-  const uint8_t length = input.Byte();
-  std::string text;
-  for (uint8_t i = 0; i < length; ++i) text += static_cast<char>(input.Byte());
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -244,8 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t sortChoice = input.Byte();
   SetOptions(g, bits1, bits2);
   TChannel* chan = g.FUserChannels->First();
-  chan->XmltvId = TakeCounted(input);
-  chan->Name = TakeCounted(input);
+  chan->XmltvId = input.Counted(1);
+  chan->Name = input.Counted(1);
   const std::string text = input.Rest();
 
   // Placeholder programmes only for an empty text; keep those rare, they are slow to write.

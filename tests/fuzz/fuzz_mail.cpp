@@ -37,14 +37,6 @@ bool IsControl(char c) {
   return (byte < 0x20 && c != '\t') || byte == 0x7f;
 }
 
-std::string TakeCounted(fuzz::InputSplitter& input, int lengthBytes) {
-  size_t length = 0;
-  for (int i = 0; i < lengthBytes; ++i) length |= static_cast<size_t>(input.Byte()) << (8 * i);
-  std::string text;
-  for (size_t i = 0; i < length && !input.AtEnd(); ++i) text += static_cast<char>(input.Byte());
-  return text;
-}
-
 std::string Without(std::string_view text, bool (*drop)(char)) {
   std::string kept;
   for (char c : text) {
@@ -262,17 +254,17 @@ std::string FileNameOf(std::string name, size_t index) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InputSplitter input(data, size);
   TIdMessage mail;
-  mail.From.Address = TakeCounted(input, 1);
-  mail.From.Name = TakeCounted(input, 1);
-  mail.Recipients = TakeCounted(input, 1);
-  mail.Subject = TakeCounted(input, 1);
+  mail.From.Address = input.Counted(1);
+  mail.From.Name = input.Counted(1);
+  mail.Recipients = input.Counted(1);
+  mail.Subject = input.Counted(1);
   std::vector<Attachment> files(input.Byte() & 0x03);
   static const std::string dir = fuzz::ScratchFile("attachments");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directory(dir);
   for (size_t i = 0; i < files.size(); ++i) {
-    files[i].name = FileNameOf(TakeCounted(input, 1), i);
-    files[i].content = TakeCounted(input, 2);
+    files[i].name = FileNameOf(input.Counted(1), i);
+    files[i].content = input.Counted(2);
     const std::string path = dir + "/" + files[i].name;
     fuzz::WriteWholeFile(path, files[i].content);
     mail.Attachments.push_back(path);
@@ -284,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char boundary[40];
   std::snprintf(boundary, sizeof boundary, "=_Quibrel_%016llx",
                 static_cast<unsigned long long>(number));
-  while (!input.AtEnd()) mail.Body.push_back(TakeCounted(input, 2));
+  while (!input.AtEnd()) mail.Body.push_back(input.Counted(2));
 
   for (const std::string* value :
        {&mail.From.Address, &mail.From.Name, &mail.Recipients, &mail.Subject}) {

@@ -30,7 +30,7 @@ using namespace quibrel;
 
 namespace {
 
-constexpr int64_t kMinutesPerDay = 24 * 60;
+constexpr int64_t kMinutesPerDay = int64_t{24} * 60;
 constexpr int64_t kSpanMinutes = 14 * kMinutesPerDay;
 // Short placeholders make up to 20160 programmes per input; they are counted and checked (a
 // settings file may ask for them) but a document of so many is not written: it would slow the
@@ -141,9 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g.FIgnoreTBA = bits & 0x02;
   g.FMarkNonRepeats = bits & 0x04;
   g.FYearInDesc = bits & 0x08;
-  const uint8_t idLength = input.Byte();
-  chan.XmltvId.clear();
-  for (uint8_t i = 0; i < idLength; ++i) chan.XmltvId += static_cast<char>(input.Byte());
+  chan.XmltvId = input.Counted(1);
   chan.Name = input.Rest();
 
   TProgList progs;

@@ -8,6 +8,7 @@
 // finding with the input that caused it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +50,16 @@ class InputSplitter {
     return data_[pos_++];
   }
   bool AtEnd() const { return pos_ >= size_; }
+  // A text given by its length (lengthBytes bytes, little-endian) and then its bytes; shorter
+  // when the input ends first.
+  std::string Counted(int lengthBytes) {
+    size_t length = 0;
+    for (int i = 0; i < lengthBytes; ++i) length |= static_cast<size_t>(Byte()) << (8 * i);
+    length = std::min(length, size_ - pos_);
+    std::string text(reinterpret_cast<const char*>(data_) + pos_, length);
+    pos_ += length;
+    return text;
+  }
   std::string Rest() const {
     return std::string(reinterpret_cast<const char*>(data_) + pos_, size_ - pos_);
   }
