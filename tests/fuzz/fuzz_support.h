@@ -1,6 +1,6 @@
 // Shared pieces of the fuzz targets: a scratch program directory, the check that stops a run on a
 // broken promise, the test of which exceptions a parser may raise, and a reader of option bits
-// from the front of an input.
+// and counted texts from the front of an input.
 //
 // Each target runs in one process, one input at a time. The scratch directory is made once per
 // process (on tmpfs when there is one, since the engine fsyncs what it writes) and removed when
@@ -41,7 +41,8 @@ inline bool IsAllowedParseError(const Exception& error) {
          dynamic_cast<const EConvertError*>(&error) != nullptr;
 }
 
-// Takes option bits and small choices from the front of an input, leaving the rest as the text.
+// Takes option bits, small choices and counted texts from the front of an input, leaving the
+// rest as the text.
 class InputSplitter {
  public:
   InputSplitter(const uint8_t* data, size_t size) : data_(data), size_(size) {}
