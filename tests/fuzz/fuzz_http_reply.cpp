@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "platform/http_reply.h"
@@ -85,20 +86,29 @@ bool IsPlainStatusLine(const std::string& line) {
   return line.size() == pos + 4 || line[pos + 4] == ' ';
 }
 
-// The first line of the latest block of header lines that curl received, as its debug output
-// shows them: the status line curl itself took for the reply (or a trailer's first line).
+// The lines of the reply's head that curl's debug output shows in the form every reader takes
+// for a status line. (It does not show every line: a head that ends with a bare LF shows no
+// empty line, so the blocks of an interim reply cannot be told apart from it.)
 struct CurlView {
-  std::string lastFirstLine;
-  bool atBlockStart = true;
+  int statusLines = 0;
+  std::string lastStatusLine;
 };
 
 int RecordHeader(CURL*, curl_infotype type, char* data, size_t size, void* view) {
   if (type != CURLINFO_HEADER_IN) return 0;
   auto* seen = static_cast<CurlView*>(view);
-  std::string line(data, size);
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-  if (seen->atBlockStart) seen->lastFirstLine = line;
-  seen->atBlockStart = line.empty();
+  // One call may show several lines.
+  std::string_view text(data, size);
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (IsPlainStatusLine(std::string(line))) {
+      ++seen->statusLines;
+      seen->lastStatusLine.assign(line);
+    }
+  }
   return 0;
 }
 
@@ -117,11 +127,12 @@ void CheckReply(HttpReply& reply, CURL* easy, CURLcode result, const CurlView& v
 
   long curlCode = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &curlCode);
-  // When curl's code is that of the last status line it showed, the reply took the same line.
-  // Curl reads some other lines leniently (it takes them for HTTP/1.0 with 200, and does not
-  // show them); there the reply's own reading stands.
-  const std::string& curlLine = view.lastFirstLine;
-  if (IsPlainStatusLine(curlLine) && curlCode == ExpectedCode(curlLine)) {
+  // A reply of one response whose status line curl shows and reads alike: the reply took the
+  // same line, whatever the header lines after it look like. Curl reads some other lines
+  // leniently (it takes them for HTTP/1.0 with 200, and does not show them); there the reply's
+  // own reading stands.
+  const std::string& curlLine = view.lastStatusLine;
+  if (view.statusLines == 1 && curlCode == ExpectedCode(curlLine)) {
     FUZZ_CHECK(line == curlLine, "the status line " + line + " where curl read " + curlLine);
   }
   curl_off_t bodySize = 0;
