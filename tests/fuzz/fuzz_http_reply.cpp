@@ -4,11 +4,11 @@
 // Input: one option byte (bit 0: cookies on), then the bytes the server sends before it closes
 // the connection. No network is used: curl reaches the server through a Unix domain socket in
 // the scratch directory, and the bytes are written as soon as the connection is taken. Whatever
-// curl makes of them, the reply must agree with it: the status line is the latest one received,
-// without its line end; its code is the three digits after the first blank, or 0, and the same
-// code that curl read; a success is a code from 200 to 299; the announced length is never
-// negative; and a transfer that curl completed leaves the body curl counted. No callback may
-// fail.
+// curl makes of them, the reply must be sound and agree with curl: the status line is the latest
+// one received, without its line end, and for a reply of one response the very line curl read;
+// its code is the three digits after the first blank, or 0; a success is a code from 200 to 299;
+// the announced length is never negative; and a transfer that curl completed leaves the body
+// curl counted. No callback may fail.
 #include <curl/curl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
