@@ -5,7 +5,7 @@
 // the connection. No network is used: curl reaches the server through a Unix domain socket in
 // the scratch directory, and the bytes are written as soon as the connection is taken. Whatever
 // curl makes of them, the reply must be sound and agree with curl: the status line is the latest
-// one received, without its line end, and for a reply of one response the very line curl read;
+// one received, without its line end, and (where curl shows its lines) the very line curl read;
 // its code is the three digits after the first blank, or 0; a success is a code from 200 to 299;
 // the announced length is never negative; and a transfer that curl completed leaves the body
 // curl counted. No callback may fail.
@@ -86,12 +86,13 @@ bool IsPlainStatusLine(const std::string& line) {
   return line.size() == pos + 4 || line[pos + 4] == ' ';
 }
 
-// The lines of the reply's head that curl's debug output shows in the form every reader takes
-// for a status line. (It does not show every line: a head that ends with a bare LF shows no
-// empty line, so the blocks of an interim reply cannot be told apart from it.)
+// The first line of the latest block of header lines that curl's debug output shows: the status
+// line curl took for the reply. Curl shows every header line and the empty line that ends a
+// head only when the lines end in CR LF; a head that ends with a bare LF shows no empty line,
+// so the view is trusted only for a reply whose every LF follows a CR.
 struct CurlView {
-  int statusLines = 0;
-  std::string lastStatusLine;
+  std::string lastFirstLine;
+  bool atBlockStart = true;
 };
 
 int RecordHeader(CURL*, curl_infotype type, char* data, size_t size, void* view) {
@@ -104,15 +105,21 @@ int RecordHeader(CURL*, curl_infotype type, char* data, size_t size, void* view)
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (IsPlainStatusLine(std::string(line))) {
-      ++seen->statusLines;
-      seen->lastStatusLine.assign(line);
-    }
+    if (seen->atBlockStart) seen->lastFirstLine.assign(line);
+    seen->atBlockStart = line.empty();
   }
   return 0;
 }
 
-void CheckReply(HttpReply& reply, CURL* easy, CURLcode result, const CurlView& view) {
+bool EveryLineEndIsCrLf(const std::string& sent) {
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i] == '\n' && (i == 0 || sent[i - 1] != '\r')) return false;
+  }
+  return true;
+}
+
+void CheckReply(HttpReply& reply, CURL* easy, CURLcode result, const CurlView& view,
+                bool crLfOnly) {
   FUZZ_CHECK(!reply.Failure(), "a callback failed");
   const std::string& line = reply.StatusLine();
   FUZZ_CHECK(line.empty() || line.starts_with("HTTP/"), "a status line that is not one: " + line);
@@ -127,12 +134,12 @@ void CheckReply(HttpReply& reply, CURL* easy, CURLcode result, const CurlView& v
 
   long curlCode = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &curlCode);
-  // A reply of one response whose status line curl shows and reads alike: the reply took the
-  // same line, whatever the header lines after it look like. Curl reads some other lines
-  // leniently (it takes them for HTTP/1.0 with 200, and does not show them); there the reply's
-  // own reading stands.
-  const std::string& curlLine = view.lastStatusLine;
-  if (view.statusLines == 1 && curlCode == ExpectedCode(curlLine)) {
+  // When curl's code is that of the status line it showed, the reply took the same line,
+  // whatever the header lines after it look like. Curl reads some other lines leniently (it
+  // takes them for HTTP/1.0 with 200, and does not show them); there the reply's own reading
+  // stands.
+  const std::string& curlLine = view.lastFirstLine;
+  if (crLfOnly && IsPlainStatusLine(curlLine) && curlCode == ExpectedCode(curlLine)) {
     FUZZ_CHECK(line == curlLine, "the status line " + line + " where curl read " + curlLine);
   }
   curl_off_t bodySize = 0;
@@ -213,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HttpReply reply;
   reply.Attach(easy);
   const CURLcode result = Transfer(multi, easy, sent);
-  CheckReply(reply, easy, result, view);
+  CheckReply(reply, easy, result, view, EveryLineEndIsCrLf(sent));
 
   curl_easy_cleanup(easy);
   curl_multi_cleanup(multi);
