@@ -26,15 +26,18 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   });
 }
 
-// The code in "HTTP/1.1 404 Not Found"; 0 when there is none.
+// The code in "HTTP/1.1 404 Not Found": the three digits after the first blank; 0 when there
+// are none. A sign is not a digit: curl passes on some lines it cannot read, such as
+// "HTTP/x.1 -20", and a signed number there is no code.
 int CodeOfStatusLine(std::string_view line) {
   const size_t blank = line.find(' ');
-  if (blank == std::string_view::npos) return 0;
-  std::string_view rest = line.substr(blank + 1);
+  if (blank == std::string_view::npos || line.size() - blank - 1 < 3) return 0;
   int code = 0;
-  auto [end, error] =
-      std::from_chars(rest.data(), rest.data() + std::min<size_t>(rest.size(), 3), code);
-  return error == std::errc() && end == rest.data() + 3 ? code : 0;
+  for (const char c : line.substr(blank + 1, 3)) {
+    if (c < '0' || c > '9') return 0;
+    code = code * 10 + (c - '0');
+  }
+  return code;
 }
 
 }  // namespace
@@ -50,9 +53,13 @@ void HttpReply::Attach(CURL* easy) {
 
 void HttpReply::HeaderLine(std::string_view line) {
   line = TrimLineEnd(line);
-  if (line.starts_with("HTTP/")) {
+  const bool headStart = atHeadStart_;
+  // The empty line ends a response's head; the next line curl passes begins another.
+  atHeadStart_ = line.empty();
+  if (headStart && line.starts_with("HTTP/")) {
     // A new response begins: whatever the previous one (a redirect, an interim reply) brought
-    // is not part of the reply.
+    // is not part of the reply. Only a head's first line is a status line; a header line that
+    // merely looks like one is a header.
     statusLine_.assign(line);
     statusCode_ = CodeOfStatusLine(line);
     announcedSize_ = 0;

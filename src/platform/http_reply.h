@@ -70,6 +70,7 @@ class HttpReply {
   // Counts bytes that arrived; false when they take the request over the cap.
   bool Arrived(size_t count);
 
+  bool atHeadStart_ = true;  // the next header line is the first of a response's head
   std::string statusLine_;
   int statusCode_ = 0;
   int64_t announcedSize_ = 0;

@@ -1,6 +1,6 @@
 // Shared pieces of the fuzz targets: a scratch program directory, the check that stops a run on a
 // broken promise, the test of which exceptions a parser may raise, and a reader of option bits
-// from the front of an input.
+// and counted texts from the front of an input.
 //
 // Each target runs in one process, one input at a time. The scratch directory is made once per
 // process (on tmpfs when there is one, since the engine fsyncs what it writes) and removed when
@@ -8,6 +8,7 @@
 // finding with the input that caused it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,13 +41,25 @@ inline bool IsAllowedParseError(const Exception& error) {
          dynamic_cast<const EConvertError*>(&error) != nullptr;
 }
 
-// Takes option bits and small choices from the front of an input, leaving the rest as the text.
+// Takes option bits, small choices and counted texts from the front of an input, leaving the
+// rest as the text.
 class InputSplitter {
  public:
   InputSplitter(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   uint8_t Byte() {
     if (pos_ >= size_) return 0;
     return data_[pos_++];
+  }
+  bool AtEnd() const { return pos_ >= size_; }
+  // A text given by its length (lengthBytes bytes, little-endian) and then its bytes; shorter
+  // when the input ends first.
+  std::string Counted(int lengthBytes) {
+    size_t length = 0;
+    for (int i = 0; i < lengthBytes; ++i) length |= static_cast<size_t>(Byte()) << (8 * i);
+    length = std::min(length, size_ - pos_);
+    std::string text(reinterpret_cast<const char*>(data_) + pos_, length);
+    pos_ += length;
+    return text;
   }
   std::string Rest() const {
     return std::string(reinterpret_cast<const char*>(data_) + pos_, size_ - pos_);
