@@ -13,6 +13,7 @@
 // CR or LF, exactly the header lines of its kind (so no value added one), the body lines as
 // given but broken at line breaks and at 998 bytes, and, with files, each part between the
 // boundary lines with its headers and its file read back whole from the base64.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,16 @@
 using namespace quibrel;
 
 namespace {
+
+// True when `entry` is one address as the sender's and the recipients' fields take it.
+bool IsAddress(const std::string& entry) {
+  try {
+    ParseMailAddress(entry);
+    return true;
+  } catch (const EIdException&) {
+    return false;
+  }
+}
 
 constexpr size_t kMaxLineLength = 998;
 constexpr size_t kBase64LineLength = 76;
@@ -199,7 +210,7 @@ void CheckMessage(const std::string& message, const TIdMessage& mail,
   const std::vector<std::string> mixed = {"From", "To",           "Subject",
                                           "Date", "MIME-Version", "Content-Type"};
   FUZZ_CHECK(names == (files.empty() ? plain : mixed), "the message's header lines");
-  const std::string angle = MailAngleAddress(mail.From.Address);
+  const std::string angle = MailAngleAddress(ParseMailAddress(mail.From.Address).Address);
   FUZZ_CHECK(values[0] ==
                  (mail.From.Name.empty() ? angle : MailQuotedString(mail.From.Name) + " " + angle),
              "the From header");
@@ -288,6 +299,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& line : mail.Body) {
     if (line.find(boundary) != std::string::npos) return 0;
   }
-  CheckMessage(ComposeMessage(mail, date, boundary), mail, files, boundary);
+  std::string message;
+  try {
+    message = ComposeMessage(mail, date, boundary);
+  } catch (const EIdException&) {
+    // Refused only for an entry that is not an address: the sender or one of the recipients.
+    FUZZ_CHECK(!IsAddress(mail.From.Address) ||
+                   !std::ranges::all_of(SplitAddressList(mail.Recipients), IsAddress),
+               "a message refused although every address parses");
+    return 0;
+  }
+  CheckMessage(message, mail, files, boundary);
   return 0;
 }

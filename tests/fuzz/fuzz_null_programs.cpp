@@ -61,17 +61,17 @@ int32_t TakeInt32(fuzz::InputSplitter& input) {
 
 // Midnight of today plus minutes, decoded from a TDateTime of its own: a second way to the
 // same calendar time than the one under test.
-TDateTimeParts PartsAfter(int64_t minutes) {
+DateTimeParts PartsAfter(int64_t minutes) {
   const int64_t days = minutes / kMinutesPerDay;
   const int64_t minuteOfDay = minutes % kMinutesPerDay;
-  TDateTimeParts parts = DecodeDateTime(gToday + static_cast<double>(days));
+  DateTimeParts parts = DecodeDateTime(gToday + static_cast<double>(days));
   parts.Hour = static_cast<int>(minuteOfDay / 60);
   parts.Minute = static_cast<int>(minuteOfDay % 60);
   return parts;
 }
 
 void CheckTime(const TSystemTime& time, int64_t minutes, const char* what) {
-  const TDateTimeParts expected = PartsAfter(minutes);
+  const DateTimeParts expected = PartsAfter(minutes);
   const bool same = time.Year == expected.Year && time.Month == expected.Month &&
                     time.Day == expected.Day && time.DayOfWeek == expected.DayOfWeek &&
                     time.Hour == expected.Hour && time.Minute == expected.Minute &&
@@ -82,7 +82,7 @@ void CheckTime(const TSystemTime& time, int64_t minutes, const char* what) {
 
 // The XMLTV time of minutes after midnight, in the placeholder's zone.
 std::string XmltvTimeAfter(int64_t minutes, bool withSeconds, const std::string& zone) {
-  const TDateTimeParts p = PartsAfter(minutes);
+  const DateTimeParts p = PartsAfter(minutes);
   char text[32];
   std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%s", p.Year, p.Month, p.Day, p.Hour,
                 p.Minute, withSeconds ? "00" : "");
@@ -120,7 +120,8 @@ void CheckDocument(const TQBLGrabber& g, const TChannel& chan,
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietXmlErrors();
-  SetClockForTesting({.now = [] { return gToday; }});
+  // The fuzzed "today" holds for the whole process.
+  static const ScopedClock clock({.now = [] { return gToday; }});
   // The engine enters its program directory; the fuzzer's own files stay where it was started.
   const std::string startDir = GetCurrentDir();
   Engine();
