@@ -34,6 +34,14 @@ constexpr std::array<bool, 256> kPlainBytes = [] {
   return plain;
 }();
 
+// Whether the byte at `at` is copied unchanged: a plain byte, or a lone blank, which is a run of
+// white space that becomes itself. Taking lone blanks into a run copies whole phrases at once.
+bool StandsForItself(const std::string& text, size_t at) {
+  const auto c = static_cast<uint8_t>(text[at]);
+  if (kPlainBytes[c]) return true;
+  return c == ' ' && (at + 1 == text.size() || !IsWhiteSpace(static_cast<uint8_t>(text[at + 1])));
+}
+
 void LogUnknownCharacter(TQBLGrabber* grabber, uint8_t input, uint8_t output) {
   if (grabber == nullptr) return;
   // Outside a grab there may be no channel under the cursor; the line then names none rather
@@ -104,7 +112,7 @@ std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber
       }
     } else if (c < kFirstHighByte) {
       size_t end = i + 1;
-      while (end < length && kPlainBytes[static_cast<uint8_t>(S[end])]) ++end;
+      while (end < length && StandsForItself(S, end)) ++end;
       result.append(S, i, end - i);
       i = end;
     } else {
