@@ -1,7 +1,9 @@
 #include "platform/format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "platform/exceptions.h"
 #include "platform/format_settings.h"
@@ -29,11 +31,12 @@ class Formatter {
     std::string out;
     out.reserve(fmt_.size() + 16);
     while (pos_ < fmt_.size()) {
-      char c = fmt_[pos_++];
-      if (c != '%') {
-        out += c;
-        continue;
-      }
+      // The text up to the next "%" is copied in one piece.
+      const size_t mark = std::min(fmt_.find('%', pos_), fmt_.size());
+      out.append(fmt_.substr(pos_, mark - pos_));
+      pos_ = mark;
+      if (pos_ == fmt_.size()) break;
+      ++pos_;
       if (pos_ < fmt_.size() && fmt_[pos_] == '%') {
         out += '%';
         ++pos_;
@@ -42,6 +45,9 @@ class Formatter {
       Spec spec = ParseSpec();
       Pad(out, Convert(spec), spec);
     }
+    // A short result moves back into the string's own storage, so that a record keeping one
+    // (a programme's episode number) holds no heap block for it.
+    if (out.size() <= std::string().capacity()) out.shrink_to_fit();
     return out;
   }
 
