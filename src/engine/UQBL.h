@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -194,8 +195,8 @@ class TQBLGrabber : public TObject {
 };
 
 // The listing text cleaner.
-std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber);
-std::string DecodeEntity(const std::string& Name);
+std::string CleanText(std::string_view S, bool StripTags, TQBLGrabber* Grabber);
+std::string DecodeEntity(std::string_view Name);
 // Dst := the calendar day after Src.
 void NextDay(const TSystemTime& Src, TSystemTime& Dst);
 

@@ -51,15 +51,15 @@ std::unique_ptr<TProgram> ReadRecord(ListingReader& reader, TQBLGrabber& grabber
   ReadFlag(reader, *prog, pfBlackAndWhite);
 
   prog->StarRating = static_cast<uint8_t>(StrToIntDef(reader.NextField(), 0));
-  prog->Certificate = reader.NextField().substr(0, kMaxCertificate);
+  prog->Certificate = std::string(reader.NextField().substr(0, kMaxCertificate));
   prog->Category = CleanField(reader.NextField(), grabber);
   if (grabber.FAltCats) prog->Category = grabber.FAltCats->Translate(prog->Category);
   prog->Description = CleanField(reader.NextField(), grabber);
   reader.NextField();
 
-  const std::string date = reader.NextField();
-  const std::string startTime = reader.NextField();
-  const std::string stopTime = reader.NextField();
+  const std::string_view date = reader.NextField();
+  const std::string_view startTime = reader.NextField();
+  const std::string_view stopTime = reader.NextField();
   ReadTimes(date, startTime, stopTime, *prog);
 
   prog->Length = StrToIntDef(reader.NextToken('\n'), 0);

@@ -78,7 +78,35 @@ void WriteFlags(const TQBLGrabber& g, TXMLTV& w, const TProgram& prog) {
   if (prog.Flags.Has(pfSubtitles)) w.AddSubtitles("teletext");
 }
 
-void WriteProgramme(TQBLGrabber& g, TXMLTV& w, TProgram& prog) {
+// The selected channel of each programme, found as TChanList::LocateByNumber finds it (the first
+// channel of that number, with the list's cursor left on it). Programmes come channel after
+// channel, so the channel found for one programme nearly always serves the next: while the
+// cursor still stands on it and the number is the same, the search would end on that same
+// channel again, and it is not repeated. The selection cannot change during a write.
+class ProgrammeChannels {
+ public:
+  explicit ProgrammeChannels(TChanList* channels) : channels_(channels) {}
+
+  // Every programme of a grab comes from a selected channel; one that does not is refused
+  // rather than written with a channel the document does not name.
+  const TChannel& Find(int32_t number) {
+    const bool sameAsLast =
+        found_ != nullptr && found_->Number == number && channels_->Current() == found_;
+    if (!sameAsLast) {
+      if (!channels_ || !channels_->LocateByNumber(number)) {
+        throw Exception(Format("No selected channel has the number %d", {number}));
+      }
+      found_ = channels_->Current();
+    }
+    return *found_;
+  }
+
+ private:
+  TChanList* channels_;
+  const TChannel* found_ = nullptr;
+};
+
+void WriteProgramme(TQBLGrabber& g, TXMLTV& w, ProgrammeChannels& channels, TProgram& prog) {
   // One zone for both times, taken from the start: a programme that spans a clock change keeps
   // the start's offset in its stop time too.
   if (!prog.BST && !prog.GMT) {
@@ -89,14 +117,9 @@ void WriteProgramme(TQBLGrabber& g, TXMLTV& w, TProgram& prog) {
     }
   }
 
-  // Every programme of a grab comes from a selected channel; one that does not is refused
-  // rather than written with a channel the document does not name.
-  if (!g.FUserChannels || !g.FUserChannels->LocateByNumber(prog.ChannelNumber)) {
-    throw Exception(Format("No selected channel has the number %d", {prog.ChannelNumber}));
-  }
+  const TChannel& channel = channels.Find(prog.ChannelNumber);
   w.AddProgramme(XMLTVTime(prog.Start, g.FAddSeconds, prog.BST, prog.GMT),
-                 XMLTVTime(prog.Stop, g.FAddSeconds, prog.BST, prog.GMT),
-                 g.FUserChannels->Current()->XmltvId);
+                 XMLTVTime(prog.Stop, g.FAddSeconds, prog.BST, prog.GMT), channel.XmltvId);
 
   // The title is always written and always first: the credits and video elements that follow
   // need an open child of the programme to close.
@@ -151,9 +174,10 @@ void TQBLGrabber::WriteXML(TProgList* Progs) {
     SetProgress(pkMax, count, 2);
     SetProgress(pkPosition, 0, 2);
 
+    ProgrammeChannels channels(FUserChannels.get());
     TProgram* prog = Progs->First();
     for (int32_t i = 0; i < count; ++i) {
-      if (!(FIgnoreTBA && IsToBeAnnounced(*prog))) WriteProgramme(*this, *writer, *prog);
+      if (!(FIgnoreTBA && IsToBeAnnounced(*prog))) WriteProgramme(*this, *writer, channels, *prog);
       if (Progs->CurrentIndex() < count) prog = Progs->Next();
       // Skipped programmes count like written ones.
       const int32_t index = Progs->CurrentIndex();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/listing_fields.h"
 #include "support/StringUtils.h"
@@ -24,7 +25,7 @@ void AddMember(TCastList& cast, std::string name, std::string role) {
 }
 
 // "role*actor|role*actor".
-void ReadRoles(const std::string& field, const std::string& title, TQBLGrabber& grabber,
+void ReadRoles(std::string_view field, const std::string& title, TQBLGrabber& grabber,
                TCastList& cast) {
   const auto length = static_cast<int32_t>(field.size());
   int32_t i = 1;
@@ -48,7 +49,7 @@ void ReadRoles(const std::string& field, const std::string& title, TQBLGrabber& 
 }
 
 // "actor, actor".
-void ReadNames(const std::string& field, TQBLGrabber& grabber, TCastList& cast) {
+void ReadNames(std::string_view field, TQBLGrabber& grabber, TCastList& cast) {
   const auto length = static_cast<int32_t>(field.size());
   int32_t i = 1;
   while (i <= length) {
@@ -62,11 +63,11 @@ void ReadNames(const std::string& field, TQBLGrabber& grabber, TCastList& cast) 
 
 }  // namespace
 
-std::unique_ptr<TCastList> ReadCast(const std::string& field, const std::string& title,
+std::unique_ptr<TCastList> ReadCast(std::string_view field, const std::string& title,
                                     TQBLGrabber& grabber) {
   if (field.empty()) return nullptr;
   auto cast = std::make_unique<TCastList>();
-  if (field.find('*') != std::string::npos) {
+  if (field.find('*') != std::string_view::npos) {
     ReadRoles(field, title, grabber, *cast);
   } else {
     ReadNames(field, grabber, *cast);

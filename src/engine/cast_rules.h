@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/UQBL.h"
 
@@ -16,7 +17,7 @@ namespace quibrel {
 // None for an empty field. A field holding a "*" is read as "role*actor" entries separated by
 // "|"; any other as actor names separated by "," (one blank after a comma skipped). `title` is
 // the programme's title, for the log line of an entry that has no "*".
-std::unique_ptr<TCastList> ReadCast(const std::string& field, const std::string& title,
+std::unique_ptr<TCastList> ReadCast(std::string_view field, const std::string& title,
                                     TQBLGrabber& grabber);
 
 // When `cast` holds exactly one member whose name is longer than 20 characters, replaces the list

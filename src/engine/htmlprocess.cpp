@@ -34,6 +34,14 @@ constexpr std::array<bool, 256> kPlainBytes = [] {
   return plain;
 }();
 
+// Whether the byte at `at` is copied unchanged: a plain byte, or a lone blank, which is a run of
+// white space that becomes itself. Taking lone blanks into a run copies whole phrases at once.
+bool StandsForItself(std::string_view text, size_t at) {
+  const auto c = static_cast<uint8_t>(text[at]);
+  if (kPlainBytes[c]) return true;
+  return c == ' ' && (at + 1 == text.size() || !IsWhiteSpace(static_cast<uint8_t>(text[at + 1])));
+}
+
 void LogUnknownCharacter(TQBLGrabber* grabber, uint8_t input, uint8_t output) {
   if (grabber == nullptr) return;
   // Outside a grab there may be no channel under the cursor; the line then names none rather
@@ -65,9 +73,9 @@ void AppendHighByte(uint8_t c, std::string& result, TQBLGrabber* grabber) {
 
 }  // namespace
 
-std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber) {
+std::string CleanText(std::string_view S, bool StripTags, TQBLGrabber* Grabber) {
   // With the setting off the text is stored as the provider sent it.
-  if (!StripTags) return S;
+  if (!StripTags) return std::string(S);
 
   std::string result;
   result.reserve(S.size());
@@ -82,8 +90,8 @@ std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber
       while (i < length && IsWhiteSpace(static_cast<uint8_t>(S[i]))) ++i;
       result += ' ';
     } else if (c == '<') {
-      const size_t close = noTagEndAhead ? std::string::npos : S.find('>', i);
-      if (close != std::string::npos) {
+      const size_t close = noTagEndAhead ? std::string_view::npos : S.find('>', i);
+      if (close != std::string_view::npos) {
         i = close + 1;
       } else {
         // An unclosed "<" is an ordinary character, and the text after it is cleaned as usual.
@@ -94,7 +102,7 @@ std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber
     } else if (c == '&') {
       // Only the first ";" after the "&" counts, so looking no further than the longest name
       // finds the same one.
-      const size_t nameLength = std::string_view(S).substr(i + 1, kMaxReferenceName + 1).find(';');
+      const size_t nameLength = S.substr(i + 1, kMaxReferenceName + 1).find(';');
       if (nameLength != std::string_view::npos) {
         result += DecodeEntity(S.substr(i + 1, nameLength));
         i += nameLength + 2;
@@ -104,7 +112,7 @@ std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber
       }
     } else if (c < kFirstHighByte) {
       size_t end = i + 1;
-      while (end < length && kPlainBytes[static_cast<uint8_t>(S[end])]) ++end;
+      while (end < length && StandsForItself(S, end)) ++end;
       result.append(S, i, end - i);
       i = end;
     } else {
@@ -115,12 +123,11 @@ std::string CleanText(const std::string& S, bool StripTags, TQBLGrabber* Grabber
   return result;
 }
 
-std::string DecodeEntity(const std::string& Name) {
+std::string DecodeEntity(std::string_view Name) {
   // "amp" wins over whatever its number reading gives, and that reading has no side effects.
   if (Name == "amp") return std::string(1, '&');
   // The first character ("#" in a numeric reference) is skipped unread, whatever it is.
-  const std::string_view digits =
-      Name.size() > 1 ? std::string_view(Name).substr(1) : std::string_view();
+  const std::string_view digits = Name.size() > 1 ? Name.substr(1) : std::string_view();
   const int32_t n = StrToIntDef(digits, -1);
   if (n >= 0 && n <= 255) return std::string(1, static_cast<char>(n));
   // Everything that is no byte (an unreadable number included) is a blank, except the em dash.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/int_conv.h"
 #include "support/StringUtils.h"
@@ -26,7 +27,7 @@ bool CutMarker(std::string& title, const std::string& marker) {
 
 // The whole number of the characters `first` to `last` (1-based) of `field`. A field too short to
 // hold them fails exactly like a piece that is no whole number.
-uint16_t FixedPiece(const std::string& field, int32_t first, int32_t last) {
+uint16_t FixedPiece(std::string_view field, int32_t first, int32_t last) {
   const std::string piece = CopyRange(field, first, last);
   if (static_cast<int32_t>(field.size()) < last) {
     throw EConvertError("'" + piece + "' is not a valid integer value");
@@ -43,8 +44,7 @@ int32_t DaysInMonth(int32_t month, int32_t year) {
 
 }  // namespace
 
-void ReadTitle(const std::string& field, TProgram& prog, TQBLGrabber& grabber,
-               const TChannel& chan) {
+void ReadTitle(std::string_view field, TProgram& prog, TQBLGrabber& grabber, const TChannel& chan) {
   prog.Title = CleanField(field, grabber);
   prog.BST = CutMarker(prog.Title, "(BST)");
   prog.GMT = CutMarker(prog.Title, "(GMT)");
@@ -54,13 +54,13 @@ void ReadTitle(const std::string& field, TProgram& prog, TQBLGrabber& grabber,
   }
 }
 
-void ReadEpisode(const std::string& field, TProgram& prog, TQBLGrabber& grabber) {
+void ReadEpisode(std::string_view field, TProgram& prog, TQBLGrabber& grabber) {
   prog.EpisodeNum.clear();
   if (field.empty()) return;
 
   // An episode number needs a digit on both sides of the first "/".
   const size_t slash = field.find('/');
-  const bool numbered = slash != std::string::npos && slash > 0 && slash + 1 < field.size() &&
+  const bool numbered = slash != std::string_view::npos && slash > 0 && slash + 1 < field.size() &&
                         IsDigit(field[slash - 1]) && IsDigit(field[slash + 1]);
   if (!numbered) {
     if (prog.SubTitle.empty()) prog.SubTitle = CleanField(field, grabber);
@@ -70,20 +70,20 @@ void ReadEpisode(const std::string& field, TProgram& prog, TQBLGrabber& grabber)
   // 1-based positions from here on, as in "part/parts - title".
   const auto s = static_cast<int32_t>(slash) + 1;
   const size_t blankAt = field.find(' ');
-  const int32_t b = blankAt == std::string::npos ? static_cast<int32_t>(field.size()) + 1
-                                                 : static_cast<int32_t>(blankAt) + 1;
+  const int32_t b = blankAt == std::string_view::npos ? static_cast<int32_t>(field.size()) + 1
+                                                      : static_cast<int32_t>(blankAt) + 1;
   const int32_t part = StrToIntDef(CopyRange(field, 1, s - 1), 0);
   const int32_t parts = StrToIntDef(CopyRange(field, s + 1, b - 1), 0);
   // The episode counts from 0 in the output; 64 bits keep the lowest part number from wrapping.
   prog.EpisodeNum = Format(".%d/%d.", {static_cast<int64_t>(part) - 1, parts});
   // The blank and the two characters after it (" -" in "2/6 - The Return") are skipped.
-  if (prog.SubTitle.empty() && blankAt != std::string::npos) {
+  if (prog.SubTitle.empty() && blankAt != std::string_view::npos) {
     prog.SubTitle =
         CleanField(CopyRange(field, b + 3, static_cast<int32_t>(field.size())), grabber);
   }
 }
 
-void ReadTimes(const std::string& date, const std::string& startTime, const std::string& stopTime,
+void ReadTimes(std::string_view date, std::string_view startTime, std::string_view stopTime,
                TProgram& prog) {
   if (!date.empty()) {
     prog.Start.Day = FixedPiece(date, 1, 2);

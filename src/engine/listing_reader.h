@@ -4,11 +4,14 @@
 // the last field of a record); the separator is consumed. A separator that is missing gives an
 // empty field and leaves the position at 0, so the next read raises the search error: a record
 // cut short is never silently joined to what follows. The reader keeps a reference to the text,
-// which must outlive it; one reader serves one ParseListings call.
+// which must outlive it and the fields it hands out: a field is a view into the text, so that
+// reading a record copies nothing but what the programme keeps. One reader serves one
+// ParseListings call.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quibrel {
 
@@ -18,8 +21,8 @@ class ListingReader {
 
   // The text from the read position up to the next Separator, which is skipped. Raises
   // Exception "Cannot start string search from 0" after a missing separator.
-  std::string NextToken(char Separator);
-  std::string NextField() { return NextToken('~'); }
+  std::string_view NextToken(char Separator);
+  std::string_view NextField() { return NextToken('~'); }
   // 1-based; 0 after a missing separator, one past the end after the text's last separator.
   int32_t Position() const { return position_; }
 

@@ -55,7 +55,7 @@ void TFileStream::WriteOut(const char* data, size_t size) {
   }
 }
 
-void TFileStream::Write(const void* data, size_t size) {
+void TFileStream::WriteBeyondBuffer(const void* data, size_t size) {
   if (size == 0) return;
   if (!writing_ || fd_ < 0) {
     throw EWriteError(FileErrorMessage("Cannot write to file", fileName_, EBADF));

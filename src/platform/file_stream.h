@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,7 +37,16 @@ class TFileStream {
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
-  void Write(const void* data, size_t size);
+  void Write(const void* data, size_t size) {
+    // A piece that fits the buffer is copied here, in line: writers hand over many small pieces
+    // (a tag's name, an indent), and this is nearly all of them.
+    if (size > 0 && size < kBufferSize - used_ && writing_ && fd_ >= 0) {
+      std::memcpy(buffer_.data() + used_, data, size);
+      used_ += size;
+      return;
+    }
+    WriteBeyondBuffer(data, size);
+  }
   void Write(std::string_view text) { Write(text.data(), text.size()); }
   // Hands the buffered bytes to the system. On failure the buffered bytes are dropped, so a
   // failure is reported once.
@@ -50,6 +60,9 @@ class TFileStream {
   const std::string& FileName() const { return fileName_; }
 
  private:
+  // Write for the pieces that do not fit what is left of the buffer, and for a stream that is not
+  // open for writing (which raises).
+  void WriteBeyondBuffer(const void* data, size_t size);
   void WriteOut(const char* data, size_t size);
 
   std::string fileName_;

@@ -1,7 +1,9 @@
 #include "platform/format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "platform/exceptions.h"
 #include "platform/format_settings.h"
@@ -29,19 +31,23 @@ class Formatter {
     std::string out;
     out.reserve(fmt_.size() + 16);
     while (pos_ < fmt_.size()) {
-      char c = fmt_[pos_++];
-      if (c != '%') {
-        out += c;
-        continue;
-      }
+      // The text up to the next "%" is copied in one piece.
+      const size_t mark = std::min(fmt_.find('%', pos_), fmt_.size());
+      out.append(fmt_.substr(pos_, mark - pos_));
+      pos_ = mark;
+      if (pos_ == fmt_.size()) break;
+      ++pos_;
       if (pos_ < fmt_.size() && fmt_[pos_] == '%') {
         out += '%';
         ++pos_;
         continue;
       }
       Spec spec = ParseSpec();
-      Pad(out, Convert(spec), spec);
+      AppendConverted(out, spec);
     }
+    // A short result moves back into the string's own storage, so that a record keeping one
+    // (a programme's episode number) holds no heap block for it.
+    if (out.size() <= std::string().capacity()) out.shrink_to_fit();
     return out;
   }
 
@@ -92,7 +98,9 @@ class Formatter {
     return args_[next_++];
   }
 
-  std::string Convert(const Spec& spec) {
+  // Appends the next argument as the specifier asks. A text goes in straight from the argument,
+  // without a copy of its own.
+  void AppendConverted(std::string& out, const Spec& spec) {
     switch (spec.type) {
       case 'd':
       case 'u':
@@ -100,16 +108,16 @@ class Formatter {
       case 'n': {
         const FormatArg& arg = NextArg();
         if (!arg.IsInteger()) Invalid(fmt_);
-        return ConvertInteger(spec, arg.Integer());
+        Pad(out, ConvertInteger(spec, arg.Integer()), spec);
+        return;
       }
       case 's': {
         const FormatArg& arg = NextArg();
         if (arg.IsInteger()) Invalid(fmt_);
-        const std::string& text = arg.Text();
-        if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < text.size()) {
-          return text.substr(0, static_cast<size_t>(spec.precision));
-        }
-        return text;
+        std::string_view text = arg.Text();
+        if (spec.precision >= 0) text = text.substr(0, static_cast<size_t>(spec.precision));
+        Pad(out, text, spec);
+        return;
       }
       default:
         Invalid(fmt_);
@@ -155,7 +163,7 @@ class Formatter {
     return negative ? "-" + grouped : grouped;
   }
 
-  static void Pad(std::string& out, const std::string& text, const Spec& spec) {
+  static void Pad(std::string& out, std::string_view text, const Spec& spec) {
     size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
     if (text.size() >= width) {
       out += text;

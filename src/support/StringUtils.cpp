@@ -12,8 +12,10 @@ int32_t PosFrom(std::string_view S, std::string_view Pattern, int32_t Start) {
   }
   const auto length = static_cast<int64_t>(S.size());
   if (Start > length) return -1;
-  // find() only reports occurrences that lie wholly inside S, as the search must.
-  const size_t found = S.find(Pattern, static_cast<size_t>(Start - 1));
+  // find() only reports occurrences that lie wholly inside S, as the search must. A pattern of one
+  // character, the separators of the listing records, is searched for as that character.
+  const auto from = static_cast<size_t>(Start - 1);
+  const size_t found = Pattern.size() == 1 ? S.find(Pattern[0], from) : S.find(Pattern, from);
   if (found != std::string_view::npos) return static_cast<int32_t>(found + 1);
   return -1;
 }

@@ -29,6 +29,9 @@ TEST_F(CleanerTest, CleansWithoutLogging) {
   const std::vector<CleanCase> cases = {
       {"empty", "", ""},
       {"white space runs", "  a\t\r\nb ", " a b "},
+      {"lone blanks stay, a blank before other white space does not",
+       "one two \tthree  four\n five", "one two three four five"},
+      {"lone blank before a tag, a reference and the end", "a <i>b &amp; c ", "a b & c "},
       {"vertical tab and form feed are ordinary",
        "a\x0B\x0C"
        "b",

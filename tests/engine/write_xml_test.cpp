@@ -465,6 +465,28 @@ TEST_F(WriteXmlTest, FailedLastWriteIsReported) {
   EXPECT_THROW(grabber->WriteXML(&progs), EWriteError);
 }
 
+// Each programme names the first selected channel of its number, also when the channel changes
+// from one programme to the next and back, and the channel list's cursor is left on the last
+// programme's channel, as the search for it leaves it.
+TEST_F(WriteXmlTest, EachProgrammeNamesTheFirstChannelOfItsNumber) {
+  AddChannel(7, "ITV", "itv1.itv.co.uk");
+  AddChannel(92, "BBC One HD", "bbc1hd.bbc.co.uk");  // the same number again: never chosen
+  for (int32_t number : {92, 92, 7, 7, 92, 7}) Add("News")->ChannelNumber = number;
+  const std::string document = Write();
+
+  std::vector<std::string> channels;
+  const std::string marker = "\" channel=\"";
+  for (size_t at = document.find(marker); at != std::string::npos;
+       at = document.find(marker, at + 1)) {
+    const size_t first = at + marker.size();
+    channels.push_back(document.substr(first, document.find('"', first) - first));
+  }
+  EXPECT_EQ(channels,
+            (std::vector<std::string>{"bbc1.bbc.co.uk", "bbc1.bbc.co.uk", "itv1.itv.co.uk",
+                                      "itv1.itv.co.uk", "bbc1.bbc.co.uk", "itv1.itv.co.uk"}));
+  EXPECT_EQ(grabber->FUserChannels->CurrentIndex(), 2);
+}
+
 // A programme of a channel that is not selected has no channel element to point at.
 TEST_F(WriteXmlTest, ProgrammeOfAnUnselectedChannelIsRefused) {
   Add("Elsewhere")->ChannelNumber = 7;
