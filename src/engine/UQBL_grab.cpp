@@ -1,8 +1,9 @@
 // Grab: one run of the grabber, from the selected channels' listing files to the XMLTV document.
 //
-// Each step runs behind the guard that names it in the log. A guard catches our Exception and
-// std::exception, logs its line and the exception, and ends the run by throwing RunEnded, which
-// no guard catches, so a failure deep inside the channel loop leaves every enclosing step undone.
+// Each step runs behind the guard that names it in the log. A guard catches every std::exception
+// (our Exception classes among them), logs its line and the exception, and ends the run by
+// throwing RunEnded, which no guard catches, so a failure deep inside the channel loop leaves
+// every enclosing step undone.
 // The one failure that does not end the run is an HTTP status error of one channel: it is logged
 // by HandleHTTPError and that channel adds nothing. Grab itself never raises.
 //
@@ -35,8 +36,9 @@ constexpr const char* kSortLine = "Error Sorting Programs";
 constexpr const char* kWriteLine = "Error writing XML";
 constexpr const char* kReleaseLine = "Error freeing program list";
 
-template <typename Failure>
-[[noreturn]] void EndRun(TQBLGrabber& g, const char* line, const Failure& failure,
+// LogError names our own exceptions by their class and others by what() alike, so one catch of
+// std::exception serves both.
+[[noreturn]] void EndRun(TQBLGrabber& g, const char* line, const std::exception& failure,
                          TLogLevel level) {
   g.Log(line, llInfo);
   g.LogError(failure, level);
@@ -48,8 +50,6 @@ template <typename Step>
 void EndRunOnFailure(TQBLGrabber& g, const char* line, TLogLevel level, Step&& step) {
   try {
     step();
-  } catch (const Exception& failure) {
-    EndRun(g, line, failure, level);
   } catch (const std::exception& failure) {
     EndRun(g, line, failure, level);
   }
@@ -147,8 +147,6 @@ void TQBLGrabber::Grab() {
             Download(ListingURL(chan->Number), received);
           } catch (const EIdHTTPProtocolException& failure) {
             HandleHTTPError(failure, chan);
-          } catch (const Exception& failure) {
-            EndRun(*this, kDownloadLine, failure, llError);
           } catch (const std::exception& failure) {
             EndRun(*this, kDownloadLine, failure, llError);
           }

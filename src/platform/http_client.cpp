@@ -265,7 +265,8 @@ std::string TIdHTTP::Get(const std::string& URL) {
   const CURLcode result = impl.Run(*this, reply, work);
   if (reply.Failure()) std::rethrow_exception(reply.Failure());
   if (reply.TooLarge()) {
-    throw EIdException("The reply from \"" + URL + "\" exceeds the limit of " + kMaxReplyText);
+    throw EIdException("The reply from \"" + URL + "\" exceeds the limit of " +
+                       std::to_string(kMaxReplyBytes / (1024 * 1024)) + " MiB");
   }
   if (result != CURLE_OK) RaiseTransferFailure(result, impl.errorBuffer, reply);
   if (!reply.IsSuccess()) {

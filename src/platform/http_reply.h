@@ -23,7 +23,6 @@ namespace quibrel {
 
 // Far above any real listing file (about 150 KB), far below what would exhaust the memory.
 inline constexpr int64_t kMaxReplyBytes = int64_t{64} * 1024 * 1024;
-inline constexpr const char* kMaxReplyText = "64 MiB";
 
 class HttpReply {
  public:

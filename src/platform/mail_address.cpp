@@ -42,9 +42,7 @@ bool IsPlainAddress(std::string_view text) {
 std::string WithoutControls(std::string_view text) {
   std::string kept;
   for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t') || byte == 0x7f) continue;
-    kept += c;
+    if (!IsMailControl(c)) kept += c;
   }
   return kept;
 }

@@ -7,12 +7,6 @@ bool IsLineBreak(char c) {
   return c == '\r' || c == '\n';
 }
 
-// A control character that has no place in a header line: C0 except tab, and DEL.
-bool IsForbiddenControl(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte < 0x20 && c != '\t') || byte == 0x7f;
-}
-
 }  // namespace
 
 std::string MailHeaderText(std::string_view value) {
@@ -22,7 +16,7 @@ std::string MailHeaderText(std::string_view value) {
     if (IsLineBreak(value[i])) {
       while (i + 1 < value.size() && IsLineBreak(value[i + 1])) ++i;
       text += ' ';
-    } else if (IsForbiddenControl(value[i])) {
+    } else if (IsMailControl(value[i])) {
       text += ' ';
     } else {
       text += value[i];
@@ -45,7 +39,7 @@ std::string MailAddressText(std::string_view value) {
   std::string address;
   address.reserve(value.size());
   for (char c : value) {
-    if (IsForbiddenControl(c) || c == ' ' || c == '\t' || c == '<' || c == '>') continue;
+    if (IsMailControl(c) || c == ' ' || c == '\t' || c == '<' || c == '>') continue;
     address += c;
   }
   return address;

@@ -11,6 +11,13 @@
 
 namespace quibrel {
 
+// A control character that has no place in a header line or an address: C0 except tab (CR and
+// LF among them), and DEL.
+inline bool IsMailControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t') || byte == 0x7f;
+}
+
 // Unstructured text (Subject, a server's reply quoted in a message): every run of CR and LF
 // becomes one blank, and every other control character (C0 except tab, and DEL) becomes a blank.
 // Other bytes stay as they are.
