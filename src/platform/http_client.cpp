@@ -266,7 +266,7 @@ std::string TIdHTTP::Get(const std::string& URL) {
   if (reply.Failure()) std::rethrow_exception(reply.Failure());
   if (reply.TooLarge()) {
     throw EIdException("The reply from \"" + URL + "\" exceeds the limit of " +
-                       std::to_string(kMaxReplyBytes / (1024 * 1024)) + " MiB");
+                       std::to_string(kMaxReplyBytes / (int64_t{1024} * 1024)) + " MiB");
   }
   if (result != CURLE_OK) RaiseTransferFailure(result, impl.errorBuffer, reply);
   if (!reply.IsSuccess()) {
