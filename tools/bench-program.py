@@ -16,7 +16,12 @@ For each size (a number of channels, 14 days each) it:
     same service as a proxy over one kept-alive connection, each request carrying the same
     Cache-Control header as the program's;
   - prints the program's median wall time and range, the floor's median, the ratio of the two
-    medians, and the program's peak resident set (the largest of the rounds).
+    medians, and the program's peak resident set (the largest of the rounds);
+  - prints beside them what no grab can take less than on this machine: the program run on an
+    empty selection (its start and end, and its resident set with nothing loaded), and the
+    document of the same size written beside the output, flushed to disk and renamed, as the
+    program publishes it. A grab must fetch, start and write, in that sequence; "bound" is
+    (start + floor + write) / floor, the lowest ratio that any program doing that could show.
 Each round's document is checked for its closing tag, so a run that failed shows as a failure
 instead of as a fast time. The program defaults to build/bench/quibrel/quibrel, which
 `make bench` builds (Release); `make bench-program` builds it and runs this script.
@@ -108,6 +113,44 @@ def stop_service(service):
         service.wait()
 
 
+def empty_program_dir(work, where):
+    """A copy of the program directory that selects no channel: the program's start and end."""
+    empty = os.path.join(work, "empty")
+    shutil.copytree(where, empty)
+    write(os.path.join(empty, "userchannels.txt"), "")
+    return empty
+
+
+# Run in a child of its own: a child's peak resident set includes its parent's (the kernel
+# records the forking process's high-water mark at exec), so the bench itself never holds a
+# document.
+WRITE_DOCUMENT = r"""
+import os, sys, time
+document, where = sys.argv[1], sys.argv[2]
+with open(document, "rb") as f:
+    data = f.read()
+temporary, final = os.path.join(where, "bound.xml.tmp"), os.path.join(where, "bound.xml")
+start = time.perf_counter()
+fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+view = memoryview(data)
+while view:
+    view = view[os.write(fd, view[:1 << 16]):]
+os.fsync(fd)
+os.close(fd)
+os.rename(temporary, final)
+print(time.perf_counter() - start)
+os.remove(final)
+"""
+
+
+def write_document(document, where):
+    """Writes a copy of `document` beside it as the program publishes its document (written,
+    flushed to disk, renamed); returns the wall seconds of that alone."""
+    done = subprocess.run([sys.executable, "-c", WRITE_DOCUMENT, document, where], check=True,
+                          stdout=subprocess.PIPE, text=True)
+    return float(done.stdout)
+
+
 def curl_config(work, numbers, port):
     """A curl config that fetches every listing file through the proxy, one after another."""
     path = os.path.join(work, "floor.curl")
@@ -136,7 +179,8 @@ def bench_size(args, size, program):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         document = os.path.join(where, "data.xml")
 
-        walls, rss, floors = [], [], []
+        empty = empty_program_dir(work, where)
+        walls, rss, floors, starts, writes, base = [], [], [], [], [], 0
         for round_number in range(args.rounds):
             if os.path.exists(document):
                 os.remove(document)
@@ -154,7 +198,16 @@ def bench_size(args, size, program):
             if status != 0:
                 raise SystemExit("the fetch floor failed at %d channels" % size)
             floors.append(fetch)
-        return walls, floors, max(rss)
+            start, peak, _ = run_timed([os.path.join(empty, "quibrel"), "/Grab", "/Silent"],
+                                       env=env, cwd=empty)
+            with open(os.path.join(empty, "log.txt"), "rb") as f:
+                if b"No Channels selected" not in f.read():
+                    raise SystemExit("the program on an empty selection did not reach its grab")
+            starts.append(start)
+            base = max(base, peak)
+            writes.append(write_document(document, where))
+        return {"walls": walls, "floors": floors, "rss": max(rss), "starts": starts,
+                "writes": writes, "base": base}
     finally:
         if service is not None:
             stop_service(service)
@@ -178,14 +231,18 @@ def main(argv):
 
     print("program: %s, %d rounds per size, interleaved with the fetch floor (one curl process)"
           % (program, args.rounds))
-    print("%9s  %-26s  %11s  %5s  %13s" % ("channels", "program median [range] s", "floor med s",
-                                           "ratio", "peak RSS MiB"))
+    print("%9s  %-26s  %11s  %5s  %13s  %7s  %7s  %5s  %12s"
+          % ("channels", "program median [range] s", "floor med s", "ratio", "peak RSS MiB",
+             "start s", "write s", "bound", "base RSS MiB"))
     for size in [int(s) for s in args.sizes.split(",")]:
-        walls, floors, peak = bench_size(args, size, program)
-        median, floor = statistics.median(walls), statistics.median(floors)
+        figures = bench_size(args, size, program)
+        walls = figures["walls"]
+        median, floor = statistics.median(walls), statistics.median(figures["floors"])
+        start, write_s = statistics.median(figures["starts"]), statistics.median(figures["writes"])
         span = "%.3f [%.3f-%.3f]" % (median, min(walls), max(walls))
-        print("%9d  %-26s  %11.3f  %5.2f  %13.1f" % (size, span, floor, median / floor,
-                                                     peak / 1024.0), flush=True)
+        print("%9d  %-26s  %11.3f  %5.2f  %13.1f  %7.3f  %7.3f  %5.2f  %12.1f"
+              % (size, span, floor, median / floor, figures["rss"] / 1024.0, start, write_s,
+                 (start + floor + write_s) / floor, figures["base"] / 1024.0), flush=True)
     return 0
 
 
