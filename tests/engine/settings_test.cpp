@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "common/privileges.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
 
@@ -155,7 +156,8 @@ TEST(SettingsTest, SaveKeepsUnknownEntriesDropsCommentsAndTightensPermissions) {
                     "Kept=yes\n");
   chmod(program.dir.File("QUIBREL.ini").c_str(), 0644);
   // The user's file, saved by a run as root: it stays the user's, readable by them alone.
-  ASSERT_EQ(chown(program.dir.File("QUIBREL.ini").c_str(), 65534, 65534), 0);
+  const bool root = testing::RunningAsRoot();
+  if (root) ASSERT_EQ(chown(program.dir.File("QUIBREL.ini").c_str(), 65534, 65534), 0);
   auto grabber = std::make_unique<TQBLGrabber>();
   EXPECT_TRUE(grabber->FForceSort);
   grabber->FHTTP->ReadTimeout = 7000;
@@ -177,6 +179,7 @@ TEST(SettingsTest, SaveKeepsUnknownEntriesDropsCommentsAndTightensPermissions) {
   EXPECT_NE(saved.find("[xml]\nAddMovie=1\n\n[Extra]\nKept=yes\n\n[Log]\n"), std::string::npos);
   EXPECT_NE(saved.find("Password=hunter2\n"), std::string::npos);
   EXPECT_EQ(ModeOf(program.dir.File("QUIBREL.ini")), 0600u);
+  if (!root) return;  // only root may give the file to another user in the first place
   struct stat info {};
   ASSERT_EQ(stat(program.dir.File("QUIBREL.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);

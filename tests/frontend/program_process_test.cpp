@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/privileges.h"
 #include "common/sample_service.h"
 #include "common/temp_dir.h"
 #include "common/xmltv_lint.h"
@@ -490,6 +491,7 @@ TEST(ProgramProcessTest, ASettingsFileThatCannotBeReadIsReportedAndKept) {
   };
   for (const Case& c : {Case{"directory", std::nullopt}, Case{"root's file", 65534}}) {
     SCOPED_TRACE(c.fault);
+    if (c.user && !RunningAsRoot()) continue;  // only root may run the program as another user
     TempDir dir;
     const std::string settings = "[Options]\nNo Errors=1\nOutput File=/nowhere/x.xml\n";
     if (c.user) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/file_size_limit.h"
+#include "common/privileges.h"
 #include "common/temp_dir.h"
 #include "platform/exceptions.h"
 
@@ -85,9 +86,10 @@ TEST(FilesTest, WriteFileAtomicFailsOnADirectoryOrAMissingDirectory) {
   }
 }
 
-// The process runs as root here, so it may give a file any owner: a replaced file owned by
-// someone else keeps that owner and group, and the rule for its permission bits applies.
+// Run as root, the process may give a file any owner: a replaced file owned by someone else
+// keeps that owner and group, and the rule for its permission bits applies.
 TEST(FilesTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  QUIBREL_SKIP_UNLESS_ROOT();
   TempDir dir;
   struct Case {
     const char* name;
@@ -118,12 +120,14 @@ TEST(FilesTest, AReplacedFileKeepsItsOwnerAndGroup) {
 // and stays a device; a file reached through a symbolic link is replaced and the link stays.
 TEST(FilesTest, DevicesAreWrittenInPlaceAndLinksAreFollowed) {
   TempDir dir;
-  const std::string device = dir.File("null");
-  ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-  WriteFileAtomic(device, "data");
   struct stat info {};
-  ASSERT_EQ(lstat(device.c_str(), &info), 0);
-  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  if (testing::RunningAsRoot()) {  // only root may make a device node
+    const std::string device = dir.File("null");
+    ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    WriteFileAtomic(device, "data");
+    ASSERT_EQ(lstat(device.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+  }
 
   std::filesystem::create_directory(dir.File("real"));
   dir.Write("real/data.xml", "old");

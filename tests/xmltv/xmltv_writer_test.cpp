@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/privileges.h"
 #include "common/temp_dir.h"
 #include "platform/exceptions.h"
 #include "xmltv/UXMLTV.h"
@@ -203,11 +204,14 @@ TEST(XMLTVWriterTest, AFailedWriteIsReportedAndReleaseStillSucceeds) {
 }
 
 // The document replaces the file only once it is whole: until the writer is released the old
-// file is there unchanged, and an abandoned writer leaves it so and takes its part away.
+// file is there unchanged, and an abandoned writer leaves it so and takes its part away. The
+// new document keeps the replaced file's permissions, and its owner where the process may set
+// it (as root); a document with no file before it is readable by all (less the umask).
 TEST(XMLTVWriterTest, TheFileIsReplacedOnlyByAWholeDocument) {
   TempDir dir;
   dir.Write("out.xml", "the previous document");
-  ASSERT_EQ(chown(dir.File("out.xml").c_str(), 65534, 65534), 0);
+  const bool root = testing::RunningAsRoot();
+  if (root) ASSERT_EQ(chown(dir.File("out.xml").c_str(), 65534, 65534), 0);
   ASSERT_EQ(chmod(dir.File("out.xml").c_str(), 0640), 0);
   {
     TXMLTV writer(dir.File("out.xml"));
@@ -230,6 +234,22 @@ TEST(XMLTVWriterTest, TheFileIsReplacedOnlyByAWholeDocument) {
             kDeclaration + "\n"s + testing::kEmptyTvTag +
                 "\n  <programme start=\"1\" stop=\"2\" channel=\"c\"></programme>"
                 "\n</tv>");
+  struct stat info {};
+  ASSERT_EQ(stat(dir.File("out.xml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+  }
+
+  {
+    TXMLTV writer(dir.File("new.xml"));
+    testing::AddEmptyTV(writer);
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(stat(dir.File("new.xml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u & ~mask);
 }
 
 }  // namespace
