@@ -157,7 +157,9 @@ TEST(SettingsTest, SaveKeepsUnknownEntriesDropsCommentsAndTightensPermissions) {
   chmod(program.dir.File("QUIBREL.ini").c_str(), 0644);
   // The user's file, saved by a run as root: it stays the user's, readable by them alone.
   const bool root = testing::RunningAsRoot();
-  if (root) ASSERT_EQ(chown(program.dir.File("QUIBREL.ini").c_str(), 65534, 65534), 0);
+  if (root) {
+    ASSERT_EQ(chown(program.dir.File("QUIBREL.ini").c_str(), 65534, 65534), 0);
+  }
   auto grabber = std::make_unique<TQBLGrabber>();
   EXPECT_TRUE(grabber->FForceSort);
   grabber->FHTTP->ReadTimeout = 7000;

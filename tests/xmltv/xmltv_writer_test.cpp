@@ -211,7 +211,9 @@ TEST(XMLTVWriterTest, TheFileIsReplacedOnlyByAWholeDocument) {
   TempDir dir;
   dir.Write("out.xml", "the previous document");
   const bool root = testing::RunningAsRoot();
-  if (root) ASSERT_EQ(chown(dir.File("out.xml").c_str(), 65534, 65534), 0);
+  if (root) {
+    ASSERT_EQ(chown(dir.File("out.xml").c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(chmod(dir.File("out.xml").c_str(), 0640), 0);
   {
     TXMLTV writer(dir.File("out.xml"));
