@@ -31,6 +31,8 @@
 
 namespace quibrel {
 
+class TextReader;
+
 enum TLogLevel : uint8_t { llInfo = 0, llError = 1, llFatal = 2 };
 enum TProgressKind : uint8_t { pkMax = 0, pkMin = 1, pkPosition = 2 };
 
@@ -168,6 +170,9 @@ class TQBLGrabber : public TObject {
   void LoadUserChannels();  // userchannels.txt
   void LoadAltCats();       // altcats.txt
   void LoadSettings();      // QUIBREL.ini
+  // Keeps userchannels.txt as it is and holds the report of the line of `file` that the reader
+  // stopped at, once reading channels.txt or userchannels.txt has failed there.
+  void HoldMalformedLine(const char* file, const TextReader& reader);
   void SaveUserChannels();
   // Logs HeldChannelReport() once, at llError, and forgets it.
   void LogHeldChannelReport();

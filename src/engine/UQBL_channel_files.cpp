@@ -73,11 +73,15 @@ void TQBLGrabber::LoadChannels() {
     }
   } catch (const EInOutError&) {
     // The channels after the line are missing, so the selection read next loses them too.
-    keepSelectionFile_ = true;
-    heldChannelReport_.push_back(MalformedLineReport(kChannelsFile, reader));
+    HoldMalformedLine(kChannelsFile, reader);
     throw;
   }
   LoadAltChannelIds();
+}
+
+void TQBLGrabber::HoldMalformedLine(const char* file, const TextReader& reader) {
+  keepSelectionFile_ = true;
+  heldChannelReport_.push_back(MalformedLineReport(file, reader));
 }
 
 void TQBLGrabber::LoadAltChannelIds() {
@@ -120,8 +124,7 @@ void TQBLGrabber::LoadUserChannels() {
       }
     }
   } catch (const EInOutError&) {
-    keepSelectionFile_ = true;
-    heldChannelReport_.push_back(MalformedLineReport(kUserChannelsFile, reader));
+    HoldMalformedLine(kUserChannelsFile, reader);
     throw;
   }
   FSelectionLoaded = true;

@@ -86,7 +86,7 @@ void TFConfig::EColonsChange() {
   if (grabber == nullptr) return;
   const QString text = EColons->text();
   const char first = text.isEmpty() ? ' ' : static_cast<char>(text.at(0).unicode() & 0xFF);
-  grabber->FChannelColon = WithoutLineBreaks(std::string(1, first))[0];
+  grabber->FChannelColon = first == '\r' || first == '\n' ? ' ' : first;
 }
 
 void TFConfig::EActorChange() {

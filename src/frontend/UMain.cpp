@@ -157,7 +157,7 @@ bool TFmain::FormCloseQuery() {
       FGrabber->FCancel = true;
     }
     CanClose = false;
-  } else if (FGrabber && FGrabber->FHTTP && FGrabber->FHTTP->Busy()) {
+  } else if (ClientBusy()) {
     // A window opened from the menu (the update check, the configuration window's regeneration)
     // is inside a request of the engine's client; freeing the engine now would free the client
     // under it. The close waits until that window has returned.
@@ -177,9 +177,13 @@ void TFmain::RunLendingClient(const std::function<void()>& window) {
   CloseIfHeld();
 }
 
+bool TFmain::ClientBusy() const {
+  return FGrabber && FGrabber->FHTTP && FGrabber->FHTTP->Busy();
+}
+
 void TFmain::CloseIfHeld() {
   if (!closeHeld_ || FClosed) return;
-  if (FGrabber && FGrabber->FHTTP && FGrabber->FHTTP->Busy()) return;  // still held further out
+  if (ClientBusy()) return;  // still held further out
   closeHeld_ = false;
   close();
 }

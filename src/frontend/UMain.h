@@ -130,6 +130,8 @@ class TFmain : public QMainWindow {
   // close that came while a request of it ran.
   void RunLendingClient(const std::function<void()>& window);
   void CloseIfHeld();
+  // Whether the engine's HTTP client is inside a request: the engine must not be freed then.
+  bool ClientBusy() const;
   // Hands the lines that the log view has not yet shown to it in one insertion, and scrolls to
   // the newest line; does nothing while the window is hidden or every line is shown.
   void ShowPendingLog();
@@ -142,7 +144,7 @@ class TFmain : public QMainWindow {
   bool watchingWindow_ = false;     // the native window's exposures are watched for its frame
   std::string version_;             // FVersion as the engine had it after creation
   std::string logText_;             // the run's log, lines separated by line feeds
-  int64_t logLines_ = 0;            // lines in logText_
+  bool logStarted_ = false;         // logText_ holds a line, maybe an empty one
   size_t logShown_ = 0;             // bytes of logText_ that the log view holds
   QTimer* logShowTimer_ = nullptr;  // shows new lines from the event loop outside the pumps
 };

@@ -38,9 +38,9 @@ int64_t BarPosition(const QProgressBar* bar) {
 
 void TFmain::AppendLogLine(const std::string& text) {
   // Lines are separated, not ended, so an empty first line is a line of its own too.
-  if (logLines_ > 0) logText_ += '\n';
+  if (logStarted_) logText_ += '\n';
   logText_ += text;
-  ++logLines_;
+  logStarted_ = true;
   // Outside a grab nothing may pump events soon; the event loop shows the line then.
   if (!logShowTimer_->isActive()) logShowTimer_->start();
 }

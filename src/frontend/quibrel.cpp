@@ -78,8 +78,8 @@ void DesktopRunWindows() {
 
 int main(int argc, char** argv) {
   SetProgramPath(StartedProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : ""));
-  const std::vector<std::string> parameters = Parameters(argc, argv);
-  if (!ReadRunSwitches(parameters).GrabMode && !DisplayOrPlatformChosen()) {
+  const RunSwitches switches = ReadRunSwitches(Parameters(argc, argv));
+  if (!switches.GrabMode && !DisplayOrPlatformChosen()) {
     // The window would be seen by no one, and the run would wait until killed.
     std::fputs(kNoDisplayNotice, stderr);
     return EXIT_FAILURE;
@@ -90,7 +90,6 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   SetApplicationTitle(QStringLiteral("Quibrel"));
 
-  const RunSwitches switches = ReadRunSwitches(parameters);
   GrabMode = switches.GrabMode;
   SilentMode = switches.SilentMode;
 

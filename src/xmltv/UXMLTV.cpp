@@ -41,8 +41,7 @@ TXMLTV::TXMLTV(const std::string& FileName)
 TXMLTV::~TXMLTV() {
   if (abandoned_) return;  // the stream drops what was written; the file stays as it was
   try {
-    while (!Tags.IsEmpty()) CloseTag();
-    Stream->Close();
+    Finish();
   } catch (...) {
     // A write that fails now cannot be reported from a destructor; the document is then not
     // put in place, and the file stays as it was.
