@@ -35,10 +35,6 @@ double RssMiB() {
   return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // channels.txt and a selection of the first kChannels channels of the service's list, and the
 // proxy at the service.
 void SetUpProgramDir(const testing::TempDir& dir, const testing::SampleService& service) {
@@ -53,9 +49,9 @@ void SetUpProgramDir(const testing::TempDir& dir, const testing::SampleService& 
     selection += line.substr(0, bar) + "\n";
     ++n;
   }
-  WriteFile(dir.File("channels.txt"), channels);
-  WriteFile(dir.File("userchannels.txt"), selection);
-  WriteFile(dir.File("QUIBREL.ini"),
+  dir.Write("channels.txt", channels);
+  dir.Write("userchannels.txt", selection);
+  dir.Write("QUIBREL.ini",
             "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
 }
 
