@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench_kit.h"
+#include "common/sample_data.h"
 #include "common/sample_service.h"
 #include "common/temp_dir.h"
 #include "engine/UQBL.h"
@@ -40,7 +41,7 @@ testing::SampleService& Service() {
   static testing::SampleService* service = [] {
     auto* s = new testing::SampleService;
     const std::string options = "--seed 1 --days 14 --channels " + std::to_string(kChannels);
-    if (!bench::GenerateSampleData(s->Root(), options)) std::abort();
+    if (testing::GenerateSampleData(s->Root(), options) < 0) std::abort();
     return s;
   }();
   return *service;

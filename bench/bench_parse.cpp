@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "bench_kit.h"
+#include "common/sample_data.h"
 #include "common/temp_dir.h"
 #include "engine/UQBL.h"
 #include "platform/program_path.h"
@@ -22,7 +22,7 @@ constexpr const char* kSampleChannelName = "BBC One";
 
 // Writes the sample data into `root` and returns the channel's listing text, or "" on failure.
 std::string GenerateListing(const std::string& root) {
-  if (!bench::GenerateSampleData(root, "--seed 1 --channels 1")) return std::string();
+  if (testing::GenerateSampleData(root, "--seed 1 --channels 1") < 0) return std::string();
   std::ifstream in(root + "/xmltv/" + std::to_string(kSampleChannel) + ".dat", std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();

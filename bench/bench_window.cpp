@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench_kit.h"
+#include "common/sample_data.h"
 #include "common/sample_service.h"
 #include "common/temp_dir.h"
 #include "frontend/UMain.h"
@@ -35,30 +36,6 @@ double RssMiB() {
   return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// channels.txt and a selection of the first kChannels channels of the service's list, and the
-// proxy at the service.
-void SetUpProgramDir(const testing::TempDir& dir, const testing::SampleService& service) {
-  std::ifstream in(service.Root() + "/xmltv/channels.dat", std::ios::binary);
-  std::string channels = "#Radiotimes channel id - channel name\n";
-  std::string selection;
-  std::string line;
-  for (int n = 0; n < kChannels && std::getline(in, line);) {
-    const size_t bar = line.find('|');
-    if (bar == std::string::npos) continue;
-    channels += line.substr(0, bar) + " " + line.substr(bar + 1) + "\n";
-    selection += line.substr(0, bar) + "\n";
-    ++n;
-  }
-  WriteFile(dir.File("channels.txt"), channels);
-  WriteFile(dir.File("userchannels.txt"), selection);
-  WriteFile(dir.File("QUIBREL.ini"),
-            "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
-}
-
 void BM_FourGrabsInTheWindow(benchmark::State& state) {
   SelectQtPlatform();
   int argc = 1;
@@ -68,12 +45,12 @@ void BM_FourGrabsInTheWindow(benchmark::State& state) {
 
   testing::SampleService service;
   const std::string options = "--seed 1 --days 14 --channels " + std::to_string(kChannels);
-  if (!bench::GenerateSampleData(service.Root(), options)) {
+  if (testing::GenerateSampleData(service.Root(), options) < 0) {
     state.SkipWithError("the sample data could not be generated");
     return;
   }
   testing::TempDir dir;
-  SetUpProgramDir(dir, service);
+  testing::PrepareGrab(service, dir, kChannels);
   const std::string previousPath = ProgramPath();
   SetProgramPath(dir.File("quibrel"));
 

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-aiosmtpd
   libxml2-utils xmltv-util libxml2-dev
-  xvfb xauth
+  xvfb xauth x11-utils
 )
 
 missing=()

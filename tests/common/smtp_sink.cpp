@@ -94,6 +94,35 @@ std::string DecodeBase64(const std::string& text) {
   return bytes;
 }
 
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+MailParts::MailParts(const std::string& data) {
+  const size_t blank = data.find("\r\n\r\n");
+  if (blank == std::string::npos) {
+    header = SplitCrLf(data);
+    return;
+  }
+  header = SplitCrLf(data.substr(0, blank + 2));
+  body = data.substr(blank + 4);
+}
+
+std::string MailParts::Header(const std::string& name) const {
+  for (const std::string& line : header) {
+    if (line.rfind(name + ": ", 0) == 0) return line.substr(name.size() + 2);
+  }
+  return "";
+}
+
 SmtpSink::SmtpSink(SmtpSinkMode mode, int port) {
   const std::string script = std::string(QUIBREL_SOURCE_DIR) + "/tools/smtp_sink.py";
   const std::string ready = dir_.File("ready");

@@ -3,8 +3,9 @@
 // The constructor starts the server (a ServerProcess) on a fresh 127.x.y.z address (so
 // concurrent tests never share one) at the given port, 25 by default as the engine always uses
 // it, and waits a bounded time for it to listen; the destructor stops it. What the server has
-// received is read back from its files on every call, so a test asks after its client returned.
-// One thread; not re-entrant.
+// received is read back from its files on every call, so a test asks after its client returned;
+// DecodeBase64, SplitCrLf and MailParts take a received message apart. One thread; not
+// re-entrant.
 #pragma once
 
 #include <string>
@@ -38,6 +39,20 @@ struct SmtpSession {
 // The bytes of a base64 part of a received message; characters outside the alphabet (the line
 // ends) are skipped.
 std::string DecodeBase64(const std::string& text);
+
+// `text` cut at each CR LF; a last line without one counts too, and an empty text has no lines.
+std::vector<std::string> SplitCrLf(const std::string& text);
+
+// A received message's DATA cut into its header lines and its body: what follows the blank line
+// that ends the header, empty when there is none.
+struct MailParts {
+  explicit MailParts(const std::string& data);
+  // The value of the first header line of that name (compared exactly); empty when absent.
+  std::string Header(const std::string& name) const;
+
+  std::vector<std::string> header;
+  std::string body;
+};
 
 class SmtpSink {
  public:

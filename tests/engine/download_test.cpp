@@ -53,8 +53,8 @@ class DownloadTest : public ::testing::Test {
   std::vector<int32_t> sleeps;
   std::function<void()> onSleep;
 
-  // Restored however the test ends; declared last, so it is in force from before SetUp until
-  // after TearDown.
+  // Restored however the test ends. Declared last because its sleep reaches sleeps and
+  // onSleep above: built after those and gone before them.
   const ScopedClock clock_{{.sleep = [this](int32_t ms) {
     sleeps.push_back(ms);
     if (onSleep) onSleep();

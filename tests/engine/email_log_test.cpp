@@ -19,10 +19,12 @@ namespace {
 using testing::DecodeBase64;
 using testing::Describe;
 using testing::LogLine;
+using testing::MailParts;
 using testing::ProgramDir;
 using testing::SmtpReceivedMessage;
 using testing::SmtpSink;
 using testing::SmtpSinkMode;
+using testing::SplitCrLf;
 
 constexpr const char* kAddress = "grabber@example.com";
 // What the log display held before shutdown; the display keeps the line ends it was given.
@@ -40,35 +42,6 @@ struct LogDisplay {
   }
   std::string text = kEarlierLog;
   std::vector<LogLine> lines;
-};
-
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// A received message cut into its header lines and its body lines.
-struct Mail {
-  explicit Mail(const std::string& data) {
-    const size_t blank = data.find("\r\n\r\n");
-    header = SplitCrLf(data.substr(0, blank + 2));
-    body = blank == std::string::npos ? "" : data.substr(blank + 4);
-  }
-  std::string Header(const std::string& name) const {
-    for (const std::string& line : header) {
-      if (line.rfind(name + ": ", 0) == 0) return line.substr(name.size() + 2);
-    }
-    return "";
-  }
-  std::vector<std::string> header;
-  std::string body;
 };
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -127,7 +100,7 @@ TEST_F(EMailLogTest, SendsTheLogAsPlainTextAndSavesTheWholeLogAfterwards) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].mailFrom, kAddress);
   EXPECT_EQ(messages[0].rcptTo, std::vector<std::string>{kAddress});
-  const Mail mail(messages[0].data);
+  const MailParts mail(messages[0].data);
   EXPECT_EQ(mail.Header("From"), "\"Quibrel\" <grabber@example.com>");
   EXPECT_EQ(mail.Header("To"), kAddress);
   EXPECT_EQ(mail.Header("Subject"), "XMLTV Results");
@@ -175,7 +148,7 @@ TEST_F(EMailLogTest, BodyEndsAsTheAttachmentSettingSays) {
     });
     const auto messages = sink.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    const Mail mail(messages[0].data);
+    const MailParts mail(messages[0].data);
     EXPECT_EQ(mail.Header("Content-Type").rfind("text/plain", 0), 0u);
     EXPECT_EQ(SplitCrLf(mail.body), c.body) << c.emailXML;
   }
@@ -194,7 +167,7 @@ TEST_F(EMailLogTest, AttachesTheOutputFileByItsFileName) {
 
   const auto messages = sink.Messages();
   ASSERT_EQ(messages.size(), 1u);
-  const Mail mail(messages[0].data);
+  const MailParts mail(messages[0].data);
   EXPECT_EQ(mail.Header("Content-Type").rfind("multipart/mixed", 0), 0u);
   const std::string& body = mail.body;
   // The log is the first part, without the missing-file line.
@@ -226,7 +199,7 @@ TEST_F(EMailLogTest, EveryAddressOfTheSettingGetsTheMailAndTheFirstSendsIt) {
   EXPECT_EQ(messages[0].mailFrom, "first@example.com");
   EXPECT_EQ(messages[0].rcptTo,
             (std::vector<std::string>{"first@example.com", "second@example.org"}));
-  const Mail mail(messages[0].data);
+  const MailParts mail(messages[0].data);
   EXPECT_EQ(mail.Header("From"), "\"Quibrel\" <first@example.com>");
   EXPECT_EQ(mail.Header("To"), "first@example.com, second@example.org");
 }
@@ -242,7 +215,7 @@ TEST_F(EMailLogTest, AddressesWithDisplayNamesAreParsedAndAnEntryWithoutOneFails
   ASSERT_EQ(messages.size(), 1u) << Describe(display.lines);
   EXPECT_EQ(messages[0].mailFrom, "joe@example.com");
   EXPECT_EQ(messages[0].rcptTo, (std::vector<std::string>{"joe@example.com", "ann@example.org"}));
-  const Mail mail(messages[0].data);
+  const MailParts mail(messages[0].data);
   EXPECT_EQ(mail.Header("From"), "\"Quibrel\" <joe@example.com>");
   EXPECT_EQ(mail.Header("To"), "\"Joe\" <joe@example.com>, \"Ann\" <ann@example.org>");
   EXPECT_EQ(display.lines.back(), (LogLine{"EMail Sent", llInfo}));
@@ -263,7 +236,7 @@ TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
   });
   const auto messages = sink.Messages();
   ASSERT_EQ(messages.size(), 1u) << Describe(display.lines);
-  const Mail mail(messages[0].data);
+  const MailParts mail(messages[0].data);
   std::vector<std::string> names;
   for (const std::string& line : mail.header) names.push_back(line.substr(0, line.find(':')));
   EXPECT_EQ(names, (std::vector<std::string>{"From", "To", "Subject", "Date", "MIME-Version",

@@ -135,8 +135,8 @@ class GrabTest : public ::testing::Test {
   bool busyThroughout = true;
   int64_t served = 0;
 
-  // The process-wide fakes, restored however the test ends; declared last, so they are in force
-  // from before SetUp until after TearDown.
+  // The process-wide fakes, restored however the test ends. Declared last because the clock's
+  // callbacks reach tickUs and sleeps above: built after those and gone before them.
   const ScopedFormatSettings settings_{{",", "%H:%M:%S"}};
   const ScopedClock clock_{{
       .now = [] { return EncodeDateTime(2005, 5, 4, 12, 0, 0, 0); },

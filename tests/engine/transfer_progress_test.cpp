@@ -32,8 +32,8 @@ class TransferProgressTest : public ::testing::Test {
   std::unique_ptr<TQBLGrabber> grabber;
   std::vector<Texts> texts;
 
-  // Restored however the test ends; declared last, so it is in force from before SetUp until
-  // after TearDown.
+  // Restored however the test ends; as a member it is in force from before SetUp until after
+  // TearDown.
   const ScopedFormatSettings settings_{{",", "%H:%M:%S"}};
 };
 

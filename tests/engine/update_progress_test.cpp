@@ -74,8 +74,8 @@ class UpdateProgressTest : public ::testing::Test {
   ProgramDir program_;
   uint64_t nowMs_ = 0;
 
-  // The process-wide fakes, restored however the test ends; declared last, so they are in force
-  // from before SetUp until after TearDown.
+  // The process-wide fakes, restored however the test ends. Declared last because the clock reads
+  // nowMs_ above: built after it and gone before it.
   const ScopedFormatSettings settings_{{",", "%H:%M:%S"}};
   const ScopedClock clock_{{.microseconds = [this] { return nowMs_ * 1000; }}};
 };

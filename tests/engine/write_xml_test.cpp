@@ -100,8 +100,8 @@ class WriteXmlTest : public ::testing::Test {
   TProgList progs;
   std::vector<ProgressCall> progress;
 
-  // Restored however the test ends; declared last, so it is in force from before SetUp until
-  // after TearDown.
+  // Restored however the test ends; as a member it is in force from before SetUp until after
+  // TearDown.
   const ScopedClock clock_{{.now = [] { return EncodeDateTime(2005, 5, 4, 12, 0, 0, 0); }}};
 };
 

@@ -35,22 +35,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The body of a plain-text message: what follows the blank line after the headers, split at its
-// line ends.
-std::vector<std::string> BodyLines(const std::string& data) {
-  const std::size_t start = data.find("\r\n\r\n");
-  std::vector<std::string> lines;
-  if (start == std::string::npos) return lines;
-  std::size_t at = start + 4;
-  while (at < data.size()) {
-    std::size_t end = data.find("\r\n", at);
-    if (end == std::string::npos) end = data.size();
-    lines.push_back(data.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 TEST_F(MainWindowTest, LogViewSavedLogAndEMailHoldEveryLineOfARunInOrder) {
   SmtpSink sink;
   SelectPlaceholderChannels(kChannels);
@@ -116,7 +100,7 @@ TEST_F(MainWindowTest, LogViewSavedLogAndEMailHoldEveryLineOfARunInOrder) {
   // The e-mail carries the log up to the line that announced it.
   const auto messages = sink.Messages();
   ASSERT_EQ(messages.size(), 1u);
-  const std::vector<std::string> body = BodyLines(messages[0].data);
+  const std::vector<std::string> body = SplitCrLf(MailParts(messages[0].data).body);
   ASSERT_FALSE(body.empty());
   EXPECT_EQ(body.front(), "Quibrel Log:");
   std::vector<std::string> mailed;

@@ -17,13 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/privileges.h"
+#include "common/sample_data.h"
 #include "common/sample_service.h"
 #include "common/temp_dir.h"
 #include "common/xmltv_lint.h"
@@ -161,40 +161,10 @@ class ProgramRun {
 };
 
 // Writes `days` days of sample listings for the first `channels` channels of the service's
-// channel list and answers how many programmes they hold, as the generator counts them.
+// channel list and answers how many programmes they hold.
 int GenerateSample(const SampleService& service, int channels, int days) {
-  const std::string command = "/usr/bin/python3 " QUIBREL_SOURCE_DIR
-                              "/tools/generate_sample_data.py --seed 3 --channels " +
-                              std::to_string(channels) + " --days " + std::to_string(days) +
-                              " --root " + ShellSingleQuote(service.Root());
-  FILE* out = popen(command.c_str(), "r");
-  if (out == nullptr) return -1;
-  std::string said;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, out) != nullptr) said += buffer;
-  if (pclose(out) != 0) return -1;
-  const size_t end = said.find(" programmes");
-  const size_t start = said.rfind(' ', end - 1);
-  if (end == std::string::npos || start == std::string::npos) return -1;
-  return std::stoi(said.substr(start + 1, end - start - 1));
-}
-
-// A program directory that grabs the first `channels` channels of the service's channel list,
-// through the service as its proxy.
-void PrepareGrab(const SampleService& service, const TempDir& dir, int channels) {
-  std::ifstream list(service.Root() + "/xmltv/channels.dat");
-  std::string known = "#Radiotimes channel id - channel name\n";
-  std::string selected;
-  std::string line;
-  for (int i = 0; i < channels && std::getline(list, line); ++i) {
-    const size_t bar = line.find('|');
-    known += line.substr(0, bar) + " " + line.substr(bar + 1) + "\n";
-    selected += line.substr(0, bar) + "\n";
-  }
-  dir.Write("channels.txt", known);
-  dir.Write("userchannels.txt", selected);
-  dir.Write("QUIBREL.ini",
-            "[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
+  return GenerateSampleData(service.Root(), "--seed 3 --channels " + std::to_string(channels) +
+                                                " --days " + std::to_string(days));
 }
 
 // The names in the program directory that begin with `prefix`.
