@@ -18,8 +18,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The longest curl may sleep in one poll while it connects; AntiFreeze runs after every poll.
-constexpr int kPollMs = 20;
 // Curl's own limit for making the connection when ours is absent; with ours it only backs it up.
 constexpr int64_t kCurlConnectLimitMs = 300'000;
 // The message goes out in pieces of about this size, so the transfer events move as it goes.
@@ -97,7 +95,7 @@ curl_socket_t Connect(CURLM* multi, CURL* easy, const std::string& url, char* er
       failure.limitMs = connectMs;
       break;
     }
-    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    curl_multi_poll(multi, nullptr, 0, kSmtpPollMs, nullptr);
     AntiFreeze();
   }
   curl_socket_t socket = CURL_SOCKET_BAD;
