@@ -13,6 +13,8 @@ Modes:
   no-ehlo      answers EHLO with 502, so the client has to fall back to HELO.
   reject-rcpt  answers RCPT TO with 550 for every address whose local part starts with "reject".
   silent       accepts the TCP connection and never sends the greeting.
+  garbage-greeting  greets with a line that is not an SMTP reply, then sends nothing more.
+  endless-greeting  greets with 160 KB of continuation lines ("220-...") and never the last one.
   stall-data   takes the whole message, then never replies to its end (nothing is kept).
   stall-quit   a plain server that never replies to QUIT.
 
@@ -126,13 +128,30 @@ async def stall():
     await asyncio.sleep(3600)
 
 
-async def hold_silently(reader, writer):
-    """The silent mode's connection: read and discard until the client goes away."""
-    try:
-        while await reader.read(4096):
-            pass
-    finally:
-        writer.close()
+# What the modes that speak no SMTP send when a client connects.
+RAW_GREETINGS = {
+    "silent": b"",
+    "garbage-greeting": b"SSH-2.0-OpenSSH_9.2p1\r\n",
+    "endless-greeting": b"220-sink.localhost greets you at length\r\n" * 4000,
+}
+
+
+def raw_session(greeting):
+    """A connection that gets the greeting, then has whatever it sends read and discarded until
+    it goes away."""
+
+    async def hold(reader, writer):
+        try:
+            writer.write(greeting)
+            await writer.drain()
+            while await reader.read(4096):
+                pass
+        except ConnectionError:
+            pass  # the client gave up before taking it all
+        finally:
+            writer.close()
+
+    return hold
 
 
 async def serve(args):
@@ -145,8 +164,9 @@ async def serve(args):
         return RecordingSMTP(handler, args.mode, directory)
 
     try:
-        if args.mode == "silent":
-            server = await asyncio.start_server(hold_silently, args.host, args.port)
+        if args.mode in RAW_GREETINGS:
+            server = await asyncio.start_server(raw_session(RAW_GREETINGS[args.mode]), args.host,
+                                                args.port)
         else:
             server = await loop.create_server(new_session, args.host, args.port)
     except OSError as error:
@@ -173,8 +193,8 @@ def main():
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=25, help="0: any free port")
     parser.add_argument("--mode", default="normal",
-                        choices=["normal", "no-ehlo", "reject-rcpt", "silent", "stall-data",
-                                 "stall-quit"])
+                        choices=["normal", "no-ehlo", "reject-rcpt", "stall-data",
+                                 "stall-quit", *RAW_GREETINGS])
     parser.add_argument("--dir", required=True, help="where the sessions are written")
     parser.add_argument("--ready", required=True, help="written once listening")
     args = parser.parse_args()

@@ -53,6 +53,10 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// What stands between a replaced file's name and the rest of its temporary file's name:
+// "<name>.tmp-<pid>-<n>".
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.size() <= 9 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -61,11 +65,10 @@ bool AllDigits(std::string_view text) {
 // The process number in a temporary file name of our own naming for `base`,
 // "<base>.tmp-<pid>-<n>"; 0 for any other name.
 pid_t TemporaryOwner(std::string_view name, std::string_view base) {
-  constexpr std::string_view kInfix = ".tmp-";
   if (name.substr(0, base.size()) != base) return 0;
   name.remove_prefix(base.size());
-  if (name.substr(0, kInfix.size()) != kInfix) return 0;
-  name.remove_prefix(kInfix.size());
+  if (name.substr(0, kTemporaryInfix.size()) != kTemporaryInfix) return 0;
+  name.remove_prefix(kTemporaryInfix.size());
   const size_t dash = name.find('-');
   if (dash == std::string_view::npos) return 0;
   const std::string_view pid = name.substr(0, dash);
@@ -100,7 +103,8 @@ int CreateTemporaryBeside(const std::string& target, const std::string& path, un
                           std::string& tempPath) {
   static unsigned counter = 0;
   for (int attempt = 0;; ++attempt) {
-    tempPath = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    tempPath = target + std::string(kTemporaryInfix) + std::to_string(getpid()) + "-" +
+               std::to_string(counter++);
     const int fd =
         open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd >= 0) return fd;

@@ -29,7 +29,9 @@ class Formatter {
 
   std::string Run() {
     std::string out;
-    out.reserve(fmt_.size() + 16);
+    // A template longer than the string's own storage makes a result on the heap anyway, so its
+    // room is taken at once; a short one (".%d/%d.") fills the own storage without a heap block.
+    if (fmt_.size() > std::string().capacity()) out.reserve(fmt_.size() + 16);
     while (pos_ < fmt_.size()) {
       // The text up to the next "%" is copied in one piece.
       const size_t mark = std::min(fmt_.find('%', pos_), fmt_.size());
@@ -45,8 +47,8 @@ class Formatter {
       Spec spec = ParseSpec();
       AppendConverted(out, spec);
     }
-    // A short result moves back into the string's own storage, so that a record keeping one
-    // (a programme's episode number) holds no heap block for it.
+    // A short result of a long template moves back into the string's own storage, so that a
+    // record keeping one holds no heap block for it; for a string already there this is nothing.
     if (out.size() <= std::string().capacity()) out.shrink_to_fit();
     return out;
   }

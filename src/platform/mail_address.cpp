@@ -21,6 +21,13 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// The text without the blanks at either end.
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // A character of an address as it may go between angle brackets and onto the envelope: printable
 // ASCII without blanks and without the characters that delimit or quote in an address field.
 bool IsAddressChar(char c) {
@@ -131,9 +138,7 @@ EntryParts Split(std::string_view entry) {
 std::string Joined(const std::vector<std::string>& texts) {
   std::string joined;
   for (const std::string& text : texts) {
-    std::string_view part(text);
-    while (!part.empty() && IsBlank(part.front())) part.remove_prefix(1);
-    while (!part.empty() && IsBlank(part.back())) part.remove_suffix(1);
+    const std::string_view part = TrimBlanks(text);
     if (part.empty()) continue;
     if (!joined.empty()) joined += ' ';
     joined += part;
@@ -189,10 +194,7 @@ TIdEMailAddressItem ParseMailAddress(std::string_view entry) {
   const EntryParts parts = Split(text);
   TIdEMailAddressItem item;
   if (parts.hasAngle) {
-    std::string_view address(parts.angle);
-    while (!address.empty() && IsBlank(address.front())) address.remove_prefix(1);
-    while (!address.empty() && IsBlank(address.back())) address.remove_suffix(1);
-    item.Address = address;
+    item.Address = TrimBlanks(parts.angle);
     item.Name = parts.words.empty() ? Joined(parts.comments) : Joined(parts.words);
   } else {
     // A bare address is one word; a quoted or blank-separated phrase without angle brackets is

@@ -18,8 +18,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The longest curl may sleep in one poll while it connects; AntiFreeze runs after every poll.
-constexpr int kPollMs = 20;
 // Curl's own limit for making the connection when ours is absent; with ours it only backs it up.
 constexpr int64_t kCurlConnectLimitMs = 300'000;
 // The message goes out in pieces of about this size, so the transfer events move as it goes.
@@ -93,20 +91,19 @@ curl_socket_t Connect(CURLM* multi, CURL* easy, const std::string& url, char* er
     }
     if (done) break;
     if (connectMs > 0 && ElapsedMs(start) >= connectMs) {
-      failure.watchdog = SmtpFailure::kConnectTimeout;
-      failure.limitMs = connectMs;
+      failure.timedOutAfterMs = connectMs;
       break;
     }
-    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    curl_multi_poll(multi, nullptr, 0, kSmtpPollMs, nullptr);
     AntiFreeze();
   }
   curl_socket_t socket = CURL_SOCKET_BAD;
-  if (failure.watchdog == SmtpFailure::kNone && failure.code == CURLE_OK &&
+  if (failure.timedOutAfterMs == 0 && failure.code == CURLE_OK &&
       curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
       socket != CURL_SOCKET_BAD) {
     return socket;
   }
-  if (failure.watchdog == SmtpFailure::kNone && failure.code == CURLE_OK) {
+  if (failure.timedOutAfterMs == 0 && failure.code == CURLE_OK) {
     failure.code = CURLE_COULDNT_CONNECT;
   }
   failure.curlText = errorText[0] != '\0' ? errorText : curl_easy_strerror(failure.code);
@@ -246,11 +243,11 @@ void TIdSMTP::Send(const TIdMessage& message) {
   CurlMultiMembership membership(multi.get(), easy.get());
   SmtpFailure failure;
   failure.host = Host;
-  failure.port = Port;
+  failure.server = Host + ":" + std::to_string(Port);
   const curl_socket_t socket =
       Connect(multi.get(), easy.get(), url, errorText, std::max(ConnectTimeout, 0), failure);
 
-  SmtpWire wire(easy.get(), socket, Host + ":" + std::to_string(Port), std::max(ReadTimeout, 0));
+  SmtpWire wire(easy.get(), socket, failure.server, std::max(ReadTimeout, 0));
   WorkEvents events(*this, size);
   try {
     Expect(wire, 2, "The connection");  // the greeting

@@ -5,12 +5,11 @@
 namespace quibrel {
 
 void ThrowSmtpFailure(const SmtpFailure& failure) {
-  const std::string server = failure.host + ":" + std::to_string(failure.port);
-  if (failure.watchdog == SmtpFailure::kConnectTimeout) {
-    throw EIdConnectTimeout("Connecting to " + server + " timed out after " +
-                            std::to_string(failure.limitMs) + " ms");
+  if (failure.timedOutAfterMs > 0) {
+    throw EIdConnectTimeout("Connecting to " + failure.server + " timed out after " +
+                            std::to_string(failure.timedOutAfterMs) + " ms");
   }
-  const std::string detail = failure.curlText + " (" + server + ")";
+  const std::string detail = failure.curlText + " (" + failure.server + ")";
   switch (failure.code) {
     case CURLE_OPERATION_TIMEDOUT:
       throw EIdConnectTimeout(detail);

@@ -12,14 +12,11 @@
 namespace quibrel {
 
 struct SmtpFailure {
-  enum Watchdog { kNone, kConnectTimeout };
-
-  CURLcode code = CURLE_OK;   // curl's result, when curl ended the attempt
-  Watchdog watchdog = kNone;  // the client's own limit that ended it, if any
-  int64_t limitMs = 0;        // that limit
-  std::string curlText;       // curl's description of the failure
-  std::string host;
-  int32_t port = 0;
+  CURLcode code = CURLE_OK;     // curl's result, when curl ended the attempt
+  int64_t timedOutAfterMs = 0;  // the client's own connect limit when that ended it; else 0
+  std::string curlText;         // curl's description of the failure
+  std::string host;             // the server's name as given
+  std::string server;           // "host:port", as every message names the server
 };
 
 // Raises EIdConnectTimeout, EOutOfMemory or EIdSocketError, with a message that names the

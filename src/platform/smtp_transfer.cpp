@@ -16,10 +16,8 @@
 namespace quibrel {
 namespace {
 
-// The longest single poll; the hook runs after each one.
-constexpr int kPollMs = 20;
 // More than any real reply; a server that sends more without ending it is broken or hostile.
-constexpr size_t kMaxReplyBytes = size_t{64} * 1024;
+constexpr size_t kMaxSmtpReplyBytes = size_t{64} * 1024;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -40,7 +38,7 @@ bool SmtpWire::WaitFor(short events, Clock::time_point deadline) {
   if (now >= deadline) return false;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
   pollfd entry{socket_, events, 0};
-  const int ready = poll(&entry, 1, static_cast<int>(std::min<int64_t>(kPollMs, left + 1)));
+  const int ready = poll(&entry, 1, static_cast<int>(std::min<int64_t>(kSmtpPollMs, left + 1)));
   try {
     AntiFreeze();
   } catch (...) {
@@ -82,7 +80,7 @@ SmtpReply SmtpWire::ReadReply() {
   SmtpReply reply;
   char buffer[4096];
   while (!TakeReply(reply)) {
-    if (received_.size() > kMaxReplyBytes) {
+    if (received_.size() > kMaxSmtpReplyBytes) {
       throw EIdSocketError("The reply from " + server_ + " does not end");
     }
     size_t count = 0;

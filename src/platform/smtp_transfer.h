@@ -1,13 +1,13 @@
 // SmtpWire: the byte stream of one SMTP session, over a TCP connection that libcurl has made
 // (CONNECT_ONLY) and goes on owning.
 //
-// Every wait is bounded and keeps the GUI alive: the socket is polled for at most 20 ms at a
-// time and AntiFreeze() runs after every poll, so the hook runs throughout the session, however
-// the server behaves. ReadReply waits for one whole reply for at most the limit; SendAll fails
-// when the server takes no byte for that long. A limit of 0 or less means none. The wire only
-// borrows curl's handle and socket and must not outlive them. Failures of the wire raise
-// EIdReadTimeout, EIdConnClosedGracefully or EIdSocketError, naming the server; an exception of
-// the hook passes through unchanged, and HookFailed() tells it apart. One thread.
+// Every wait is bounded and keeps the GUI alive: the socket is polled for at most kSmtpPollMs
+// (20 ms) at a time and AntiFreeze() runs after every poll, so the hook runs throughout the
+// session, however the server behaves. ReadReply waits for one whole reply for at most the
+// limit; SendAll fails when the server takes no byte for that long. A limit of 0 or less means
+// none. The wire only borrows curl's handle and socket and must not outlive them. Failures of the
+// wire raise EIdReadTimeout, EIdConnClosedGracefully or EIdSocketError, naming the server; an
+// exception of the hook passes through unchanged, and HookFailed() tells it apart. One thread.
 #pragma once
 
 #include <curl/curl.h>
@@ -18,6 +18,10 @@
 #include <string_view>
 
 namespace quibrel {
+
+// The longest single poll of the SMTP client, while curl connects and on the wire; the
+// anti-freeze hook runs after each one.
+inline constexpr int kSmtpPollMs = 20;
 
 struct SmtpReply {
   int code = 0;      // the three digits of the reply

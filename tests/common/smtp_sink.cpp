@@ -31,6 +31,10 @@ const char* ModeName(SmtpSinkMode mode) {
       return "stall-data";
     case SmtpSinkMode::kStallQuit:
       return "stall-quit";
+    case SmtpSinkMode::kGarbageGreeting:
+      return "garbage-greeting";
+    case SmtpSinkMode::kEndlessGreeting:
+      return "endless-greeting";
   }
   return "normal";
 }

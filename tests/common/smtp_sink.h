@@ -23,6 +23,8 @@ enum class SmtpSinkMode {
   kSilent,           // accepts the connection and never sends the greeting
   kStallData,        // takes the whole message and never replies to its end
   kStallQuit,        // never replies to QUIT
+  kGarbageGreeting,  // greets with a line that is not an SMTP reply
+  kEndlessGreeting,  // greets with far more than 64 KiB of "220-" lines and never ends the reply
 };
 
 struct SmtpReceivedMessage {

@@ -1,9 +1,9 @@
 #include "common/unanswered_listener.h"
 
-#include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "common/loopback_socket.h"
 
 namespace quibrel::testing {
 namespace {
@@ -14,27 +14,20 @@ constexpr int kFillers = 3;
 }  // namespace
 
 UnansweredListener::UnansweredListener() {
-  listener_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  auto* raw = reinterpret_cast<sockaddr*>(&address);
-  if (bind(listener_, raw, length) != 0 || listen(listener_, 0) != 0 ||
-      getsockname(listener_, raw, &length) != 0) {
-    ADD_FAILURE() << "cannot listen on loopback";
-  }
-  port_ = ntohs(address.sin_port);
+  const LoopbackSocket listener = ListenOnLoopback(0);
+  listener_ = listener.fd;
+  port_ = listener.port;
+  const sockaddr_in address = LoopbackAddress(port_);
   for (int i = 0; i < kFillers; ++i) {
     const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    connect(filler, raw, length);
+    connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     fillers_.push_back(filler);
   }
 }
 
 UnansweredListener::~UnansweredListener() {
   for (int filler : fillers_) close(filler);
-  close(listener_);
+  if (listener_ >= 0) close(listener_);
 }
 
 }  // namespace quibrel::testing

@@ -1,8 +1,6 @@
 #include "platform/http_client.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/loopback_socket.h"
 #include "common/sample_service.h"
 #include "common/unanswered_listener.h"
 #include "platform/antifreeze.h"
@@ -18,6 +17,8 @@
 namespace quibrel {
 namespace {
 
+using testing::BindLoopback;
+using testing::LoopbackSocket;
 using testing::SampleService;
 using testing::SharedSampleService;
 using testing::UnansweredListener;
@@ -352,16 +353,11 @@ TEST_F(HttpClientTest, OtherFailuresRaiseSocketErrors) {
     }
   }
   // A port that is bound but does not listen refuses the connection.
-  const int reserved = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(reserved, reinterpret_cast<sockaddr*>(&address), length), 0);
-  getsockname(reserved, reinterpret_cast<sockaddr*>(&address), &length);
-  EXPECT_THROW(http_.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/"),
+  const LoopbackSocket reserved = BindLoopback();
+  ASSERT_GE(reserved.fd, 0);
+  EXPECT_THROW(http_.Get("http://127.0.0.1:" + std::to_string(reserved.port) + "/"),
                EIdSocketError);
-  close(reserved);
+  close(reserved.fd);
 
   service_.SetFaults("");  // the client is still usable
   EXPECT_EQ(http_.Get(service_.Url("/xmltv/1.dat")), AllBytes(5000));

@@ -3,7 +3,6 @@
 // code 0 and the line as its message; and only the first line of a reply's head is its status
 // line, whatever a later header line looks like.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/loopback_socket.h"
 #include "platform/exceptions.h"
 #include "platform/http_client.h"
 
@@ -21,15 +21,9 @@ namespace {
 class OneReplyServer {
  public:
   explicit OneReplyServer(std::string reply) : reply_(std::move(reply)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(listen(listener_, 1), 0);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    const testing::LoopbackSocket listener = testing::ListenOnLoopback(1);
+    listener_ = listener.fd;
+    port_ = listener.port;
     thread_ = std::thread([this] { Serve(); });
   }
   ~OneReplyServer() {

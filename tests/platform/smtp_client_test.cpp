@@ -230,6 +230,33 @@ TEST(SmtpClientTest, SilentServerEndsInReadTimeoutWhileTheHookRuns) {
   EXPECT_GE(hookCalls, 300 / 50);
 }
 
+// A peer that does not speak SMTP, or whose reply never ends, is given up as soon as that shows,
+// with a message that names it, rather than waited on.
+TEST(SmtpClientTest, GreetingsThatAreNoRepliesRaiseSocketErrorsNamingTheServer) {
+  struct Case {
+    SmtpSinkMode mode;
+    std::string expected;  // the message, with {} for "host:port"
+  };
+  const Case cases[] = {
+      {SmtpSinkMode::kGarbageGreeting, "Not an SMTP reply from {}: \"SSH-2.0-OpenSSH_9.2p1\""},
+      {SmtpSinkMode::kEndlessGreeting, "The reply from {} does not end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    SmtpSink sink(c.mode);
+    TIdSMTP client;
+    PointAt(client, sink);
+    std::string expected = c.expected;
+    expected.replace(expected.find("{}"), 2, sink.Host() + ":" + std::to_string(sink.Port()));
+    try {
+      client.Send(LogMessage("someone@example.com"));
+      ADD_FAILURE() << "no exception";
+    } catch (const EIdSocketError& error) {
+      EXPECT_EQ(error.Message(), expected);
+    }
+  }
+}
+
 // A server that holds its reply to the end of the message, or to QUIT, is given up after one
 // period, and the anti-freeze hook keeps running all the while. The message was accepted before
 // QUIT, so a silent farewell is no failure.
