@@ -201,6 +201,21 @@ TEST_F(ChannelFilesTest, CategoryFileWithoutPairsGivesNoRenames) {
   }
 }
 
+// A UTF-8 byte-order mark at the very start of a channel file is skipped: the selection's first
+// line keeps its channel, and the save writes no mark.
+TEST_F(ChannelFilesTest, AByteOrderMarkAtTheStartOfAChannelFileIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Write("channels.txt", mark + "hdr\n5 Five\n7 Seven\n12 Twelve\n");
+  Write("AltChIds.txt", mark + "hdr\n12 twelve.id\n");
+  Write("userchannels.txt", mark + "12\n7\n");
+  auto grabber = Start();
+  EXPECT_EQ(ChannelsOf(*grabber->FUserChannels),
+            (std::vector<Channel>{{12, "Twelve", "twelve.id"}, {7, "Seven", "7"}}));
+  EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{{5, "Five", "5"}}));
+  grabber.reset();
+  EXPECT_EQ(program.dir.Read("userchannels.txt"), "12\n7\n");
+}
+
 // A channel file that is a FIFO or a link to a device is refused as an unreadable one is: its
 // step fails, the other files are read, and the file stays as it was. Each engine lives in a
 // bounded child, so that a read that blocks or never ends fails its case.

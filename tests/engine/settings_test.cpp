@@ -273,5 +273,19 @@ TEST(SettingsTest, ASettingsFileThatIsNoRegularFileOfSaneSizeIsRefusedAndKept) {
   }
 }
 
+// Editors put a UTF-8 byte-order mark at the start of a file; it must not cost the first
+// section. The save writes none.
+TEST(SettingsTest, AByteOrderMarkBeforeTheFirstSectionIsSkippedAndNotSaved) {
+  ProgramDir program;
+  program.dir.Write("QUIBREL.ini", "\xEF\xBB\xBF[Options]\nMax Retries=7\n");
+  auto grabber = std::make_unique<TQBLGrabber>();
+  EXPECT_EQ(grabber->FMaxRetries, 7);
+  EXPECT_EQ(grabber->SettingsReadFailure(), "");
+  grabber.reset();
+  const std::string saved = program.dir.Read("QUIBREL.ini");
+  EXPECT_EQ(saved.rfind("[Options]\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("\nMax Retries=7\n"), std::string::npos) << saved;
+}
+
 }  // namespace
 }  // namespace quibrel
