@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <fstream>
+#include <string_view>
 
 namespace quibrel::testing {
 namespace {
@@ -25,7 +26,7 @@ void LimitAddressSpace(size_t memory) {
   setrlimit(RLIMIT_AS, &limit);
 }
 
-void WriteAll(int fd, const std::string& text) {
+void WriteAll(int fd, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t written = write(fd, text.data() + done, text.size() - done);
@@ -59,14 +60,19 @@ BoundedOutcome RunBounded(const std::function<std::string()>& body, std::chrono:
     if (getppid() != parent) _exit(127);
     close(fds[0]);
     LimitAddressSpace(memory);
+    // The first byte tells whether the body returned ('+') or raised ('-').
+    char mark = '+';
     std::string text;
     try {
-      text = "+" + body();
+      text = body();
     } catch (const std::exception& e) {
-      text = "-the body raised: " + std::string(e.what());
+      mark = '-';
+      text = std::string("the body raised: ").append(e.what());
     } catch (...) {
-      text = "-the body raised something that is no exception";
+      mark = '-';
+      text = "the body raised something that is no exception";
     }
+    WriteAll(fds[1], std::string_view(&mark, 1));
     WriteAll(fds[1], text);
     _exit(0);  // no exit handlers: the parent's leak check is the parent's
   }
