@@ -43,15 +43,13 @@ class UniqueFd {
   int fd_;
 };
 
-// When this process began, on the clock the kernel stamps files with (the coarse one, which may
-// lag the precise clock by a tick), less a margin for file systems that keep coarser stamps
-// (FAT's are two seconds): a temporary file last written since then may be in use by a writer
-// this process cannot see, and a file written after this process began never looks older.
+// When this process began, on the clock the kernel stamps files with: the coarse clock, which
+// lags the precise one by up to a tick. A file written after this process began never looks
+// older than it; one written in the same tick just before looks no older either, and a later
+// save removes it.
 const timespec kProcessStart = [] {
-  constexpr time_t kStampMargin = 2;
   timespec now{};
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  now.tv_sec -= kStampMargin;
   return now;
 }();
 
