@@ -4,7 +4,9 @@
 // directory, which every relative path then resolves against). Failures raise the file
 // exceptions of exceptions.h, whose messages name the file and the system's reason.
 //
-// Every file the system writes goes through FileReplacement, which applies one rule:
+// Every file the system writes (the settings file, the channel files, the start scripts, the
+// update server list, the log and the XMLTV document) goes through FileReplacement, which applies
+// one rule to a regular file (a device or a FIFO is written in place and keeps what it has):
 // - a replaced file keeps its owner and group, and its permission bits unless the caller fixes
 //   them (ModeRule::kAlways: the settings file, which holds the proxy password, is always
 //   owner-only);
