@@ -530,8 +530,10 @@ TEST(ProgramProcessTest, ARootRunGivesTheFilesItMakesToTheOwnerOfTheirDirectory)
     ProgramRun first(dir, {"/Grab", "/Silent"}, RunOptions().Err("first.txt"));
     ASSERT_TRUE(first.WaitForExit(kRunLimit)) << "root's run did not end";
   }
-  ASSERT_TRUE(dir.Exists("QUIBREL.ini"));
   ASSERT_TRUE(dir.Exists("userchannels.txt"));  // the empty selection
+  for (const char* name : {"run.sh", "grab.sh", "silent.sh", "QUIBREL.ini", "userchannels.txt"}) {
+    EXPECT_EQ(OwnerOf(dir.File(name)), user) << name;
+  }
   struct stat settings {};
   ASSERT_EQ(stat(dir.File("QUIBREL.ini").c_str(), &settings), 0);
   EXPECT_EQ(settings.st_mode & 0777, 0600u);
@@ -556,10 +558,8 @@ TEST(ProgramProcessTest, ARootRunGivesTheFilesItMakesToTheOwnerOfTheirDirectory)
   }
   ASSERT_NE(dir.Read("out/data.xml").find("</tv>"), std::string::npos);
   ASSERT_NE(dir.Read("log.txt").find(" - XML Written"), std::string::npos);
-  for (const char* name : {"run.sh", "grab.sh", "silent.sh", "QUIBREL.ini", "userchannels.txt",
-                           "log.txt", "out/data.xml"}) {
-    EXPECT_EQ(OwnerOf(dir.File(name)), user) << name;
-  }
+  EXPECT_EQ(OwnerOf(dir.File("log.txt")), user);
+  EXPECT_EQ(OwnerOf(dir.File("out/data.xml")), user);
 }
 
 // The saved log is replaced like every other file, so the user's run replaces a log of root's in
