@@ -2,6 +2,7 @@
 // display, and the run mode that each command line selects. Every run is bounded: a program
 // that does not end in time is killed and the test fails.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,7 +114,10 @@ class ProgramRun {
       const int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, 0);
       if (chdir("/") != 0) _exit(126);  // started by its full path from elsewhere
-      if (uid && (setgid(*uid) != 0 || setuid(*uid) != 0)) _exit(125);
+      // As another user without root's groups, as that user's own login would be.
+      if (uid && (setgroups(0, nullptr) != 0 || setgid(*uid) != 0 || setuid(*uid) != 0)) {
+        _exit(125);
+      }
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -487,6 +492,126 @@ TEST(ProgramProcessTest, ASettingsFileThatCannotBeReadIsReportedAndKept) {
       EXPECT_EQ(info.st_mode & 0777, 0600u);
     } else {
       EXPECT_TRUE(std::filesystem::is_directory(dir.File("QUIBREL.ini")));
+    }
+  }
+}
+
+struct Owner {
+  uid_t uid;
+  gid_t gid;
+  bool operator==(const Owner&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Owner& o) {
+  return out << o.uid << ":" << o.gid;
+}
+
+Owner OwnerOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
+  return {info.st_uid, info.st_gid};
+}
+
+// A run as root (sudo, root's cron) in a user's program directory gives every file it makes to
+// the owner of the directory the file is made in: the user's next run reads the settings file
+// that root's run made, and the start scripts, the saved log and the document are the user's.
+TEST(ProgramProcessTest, ARootRunGivesTheFilesItMakesToTheOwnerOfTheirDirectory) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root rights, to run as root in another's directory";
+  SampleService service;
+  ASSERT_GT(GenerateSample(service, 2, 1), 0);
+  TempDir dir;
+  const Owner user{65534, 65534};
+  ASSERT_EQ(chown(dir.Path().c_str(), user.uid, user.gid), 0);
+  {
+    ProgramRun desktop(dir, {}, RunOptions().Env({"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(desktop.WaitForFile("silent.sh", kRunLimit)) << desktop.Stderr();
+  }
+  {
+    ProgramRun first(dir, {"/Grab", "/Silent"}, RunOptions().Err("first.txt"));
+    ASSERT_TRUE(first.WaitForExit(kRunLimit)) << "root's run did not end";
+  }
+  ASSERT_TRUE(dir.Exists("userchannels.txt"));  // the empty selection
+  for (const char* name : {"run.sh", "grab.sh", "silent.sh", "QUIBREL.ini", "userchannels.txt"}) {
+    EXPECT_EQ(OwnerOf(dir.File(name)), user) << name;
+  }
+  struct stat settings {};
+  ASSERT_EQ(stat(dir.File("QUIBREL.ini").c_str(), &settings), 0);
+  EXPECT_EQ(settings.st_mode & 0777, 0600u);
+  {
+    ProgramRun users(dir, {"/Grab", "/Silent"}, RunOptions().As(user.uid).Err("user.txt"));
+    ASSERT_TRUE(users.WaitForExit(kRunLimit)) << "the user's run did not end";
+    const std::string err = users.Stderr();
+    EXPECT_EQ(err.find("cannot be read"), std::string::npos) << err;
+    EXPECT_NE(err.find("No Channels selected"), std::string::npos) << err;
+  }
+
+  PrepareGrab(service, dir, 2);
+  dir.Write("QUIBREL.ini",
+            "[Options]\nOutput File=out/data.xml\n\n[Log]\nSave Log=1\n\n"
+            "[Proxy]\nServer=127.0.0.1\nPort=" +
+                std::to_string(service.Port()) + "\n");
+  std::filesystem::create_directory(dir.File("out"));
+  ASSERT_EQ(chown(dir.File("out").c_str(), user.uid, user.gid), 0);
+  {
+    ProgramRun grab(dir, {"/Grab", "/Silent"}, RunOptions().Err("grab.txt"));
+    ASSERT_TRUE(grab.WaitForExit(kRunLimit)) << "root's grab did not end";
+  }
+  ASSERT_NE(dir.Read("out/data.xml").find("</tv>"), std::string::npos);
+  ASSERT_NE(dir.Read("log.txt").find(" - XML Written"), std::string::npos);
+  EXPECT_EQ(OwnerOf(dir.File("log.txt")), user);
+  EXPECT_EQ(OwnerOf(dir.File("out/data.xml")), user);
+}
+
+// The saved log is replaced like every other file, so the user's run replaces a log of root's in
+// the user's own directory; where it cannot (a directory open to all but marked sticky, and the
+// log root's), the failure line reaches standard error, which cron mails, and root's log stays.
+TEST(ProgramProcessTest, ALogOfRootsIsReplacedOrTheFailureIsPrintedOnStandardError) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root rights, to run the program as another user";
+  struct Case {
+    const char* where;
+    bool sticky;  // the log lies in a directory of root's, open to all and sticky
+  };
+  for (const Case& c : {Case{"user's directory", false}, Case{"sticky directory", true}}) {
+    SCOPED_TRACE(c.where);
+    TempDir dir;
+    ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);
+    std::string logFile = dir.File("log.txt");
+    if (c.sticky) {
+      std::filesystem::create_directory(dir.File("shared"));
+      ASSERT_EQ(chmod(dir.File("shared").c_str(), 01777), 0);
+      logFile = dir.File("shared/log.txt");
+    }
+    const std::string rootsLog = "root's log\n";
+    {
+      std::FILE* out = std::fopen(logFile.c_str(), "w");
+      ASSERT_NE(out, nullptr);
+      std::fputs(rootsLog.c_str(), out);
+      std::fclose(out);
+    }
+    dir.Write("QUIBREL.ini", "[Log]\nSave Log=1\nLog file=" + logFile + "\n");
+    ASSERT_EQ(chown(dir.File("QUIBREL.ini").c_str(), 65534, 65534), 0);
+
+    ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().As(65534));
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end";
+    EXPECT_TRUE(run.ExitedWithZero());
+    const std::string err = run.Stderr();
+    const std::string saved = dir.Read(c.sticky ? "shared/log.txt" : "log.txt");
+    if (c.sticky) {
+      EXPECT_NE(err.find(" - Error saving log: \"Cannot write file \"" + logFile +
+                         "\". Operation not permitted\"\n"),
+                std::string::npos)
+          << err;
+      EXPECT_EQ(saved, rootsLog);
+      EXPECT_EQ(OwnerOf(logFile), (Owner{0, 0}));
+      std::vector<std::string> left;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.File("shared"))) {
+        left.push_back(entry.path().filename().string());
+      }
+      EXPECT_EQ(left, std::vector<std::string>{"log.txt"});  // no temporary file
+    } else {
+      EXPECT_EQ(err.find("Error saving log"), std::string::npos) << err;
+      EXPECT_NE(saved.find("No Channels selected"), std::string::npos) << saved;
+      EXPECT_EQ(OwnerOf(logFile), (Owner{65534, 65534}));
     }
   }
 }
