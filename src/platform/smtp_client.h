@@ -66,7 +66,9 @@ std::vector<std::string> SplitAddressList(const std::string& list);
 // The address and display name of one entry: `Joe <joe@x.org>`, `"Bloggs, Joe" <joe@x.org>`,
 // `<joe@x.org>`, `joe@x.org`, `joe@x.org (Joe)` (the comment is the name). Control characters
 // are dropped first. An entry that does not hold exactly one address (local@domain of printable
-// ASCII without blanks or delimiters) raises EIdException '"<entry>" is not an e-mail address'.
+// ASCII without blanks or delimiters), or whose display name holds outside quotes and comments
+// one of RFC 5322's specials other than the dot ('@', ':', '<', ...), raises EIdException
+// '"<entry>" is not an e-mail address'.
 TIdEMailAddressItem ParseMailAddress(std::string_view entry);
 
 class TIdSMTP : public TIdComponent {

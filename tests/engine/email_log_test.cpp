@@ -228,6 +228,23 @@ TEST_F(EMailLogTest, AddressesWithDisplayNamesAreParsedAndAnEntryWithoutOneFails
             (LogLine{"Error EMailing log: \"\"Ann\" is not an e-mail address\"", llError}));
 }
 
+// A setting whose display name holds an address and a command (as a stray line break in the
+// settings file can leave it) would send the log to the address in the angle brackets: the mail
+// fails before the server is even reached, and the log says which entry was refused.
+TEST_F(EMailLogTest, AnUnquotedNameThatHoldsAnAddressFailsTheMailBeforeAnythingIsSent) {
+  SmtpSink sink;
+  RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
+    grabber.FEMailAddress = "a@b.example RCPT TO:<evil@x.example>";
+  });
+  EXPECT_TRUE(sink.Sessions().empty());
+  const LogLine refused{
+      "Error EMailing log: \"\"a@b.example RCPT TO:<evil@x.example>\" is not an e-mail address\"",
+      llError};
+  ASSERT_FALSE(display.lines.empty());
+  EXPECT_EQ(display.lines.back(), refused);
+  EXPECT_EQ(program.dir.Read("log.txt"), display.text);
+}
+
 // Channel names come from the provider and may carry NUL bytes into the log; SMTP carries none.
 // They are dropped from the body, and the lines they stood in go out as if they had never been
 // there: a line that is a lone dot once they are gone is still stuffed, and a line that fits
