@@ -241,7 +241,7 @@ TEST_F(EMailLogTest, AnUnquotedNameThatHoldsAnAddressFailsTheMailBeforeAnythingI
       "Error EMailing log: \"\"a@b.example RCPT TO:<evil@x.example>\" is not an e-mail address\"",
       llError};
   ASSERT_FALSE(display.lines.empty());
-  EXPECT_EQ(display.lines.back(), refused);
+  EXPECT_EQ(display.lines.back(), refused) << Describe(display.lines);
   EXPECT_EQ(program.dir.Read("log.txt"), display.text);
 }
 
