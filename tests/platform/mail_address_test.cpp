@@ -30,8 +30,7 @@ TEST(MailAddressTest, AnUnquotedNameWithAnAddressCharacterIsRefused) {
     SCOPED_TRACE(entry);
     try {
       const TIdEMailAddressItem item = ParseMailAddress(entry);
-      ADD_FAILURE() << "accepted: address \"" << item.Address << "\", name \"" << item.Name
-                    << "\"";
+      ADD_FAILURE() << "accepted: address \"" << item.Address << "\", name \"" << item.Name << "\"";
     } catch (const EIdException& error) {
       // The entry as the message names it: a line break shows as a blank.
       EXPECT_EQ(error.Message(), "\"" + MailHeaderText(entry) + "\" is not an e-mail address");
