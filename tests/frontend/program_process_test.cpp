@@ -59,8 +59,9 @@ std::vector<std::string> CronEnvironment() {
 // The program started from a program directory of its own: a symbolic link to the built binary
 // in `dir`, so the program's directory is `dir`. Its environment has no display and no chosen Qt
 // platform, as under cron, unless `extraEnv` ("NAME=value" entries) adds them; standard error
-// goes to dir/<errName>. With `uid` set it runs as that user (and group). `command` replaces
-// the program's path with another command line to run.
+// goes to dir/<errName>, and standard output to `outFd` when one is given (the terminal's
+// otherwise). With `uid` set it runs as that user (and group). `command` replaces the program's
+// path with another command line to run.
 struct RunOptions {
   RunOptions& Env(std::vector<std::string> entries) {
     extraEnv = std::move(entries);
@@ -78,11 +79,16 @@ struct RunOptions {
     command = std::move(line);
     return *this;
   }
+  RunOptions& Out(int fd) {
+    outFd = fd;
+    return *this;
+  }
 
   std::vector<std::string> extraEnv;
   std::optional<uid_t> uid;
   std::string errName = "stderr.txt";
   std::vector<std::string> command;
+  int outFd = -1;
 };
 
 class ProgramRun {
@@ -98,6 +104,7 @@ class ProgramRun {
     std::vector<std::string> env = CronEnvironment();
     env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
     const std::optional<uid_t> uid = options.uid;
+    const int outFd = options.outFd;
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -111,6 +118,7 @@ class ProgramRun {
       if (getppid() != parent) _exit(127);
       const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (err >= 0) dup2(err, 2);
+      if (outFd >= 0) dup2(outFd, 1);
       const int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, 0);
       if (chdir("/") != 0) _exit(126);  // started by its full path from elsewhere
@@ -155,6 +163,7 @@ class ProgramRun {
   }
   bool ExitedWithZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
   bool ExitedWithNonZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) != 0; }
+  int Status() const { return status_; }
   std::string Stderr() const { return dir_.Read(errName_); }
   pid_t Pid() const { return pid_; }
 
@@ -432,6 +441,49 @@ TEST(ProgramProcessTest, TwoOverlappingGrabsInOneDirectoryLeaveOneWholeDocument)
   const auto programmes = static_cast<int>(Occurrences(document, "<programme "));
   EXPECT_TRUE(programmes == shortListing || programmes == longListing) << programmes;
   EXPECT_EQ(NamesStartingWith(dir, "data.xml."), std::vector<std::string>{});
+}
+
+// A document written to standard output whose reader goes away early (a pipe into a command
+// that has read enough) is a failed write like any other, not the end of the process: the run
+// ends with the write's error line, and shutdown saves the log and the settings as usual.
+TEST(ProgramProcessTest, AnOutputPipeClosedByItsReaderIsAWriteErrorAndShutdownStillSaves) {
+  SampleService service;
+  ASSERT_GT(GenerateSample(service, 6, 14), 0);
+  TempDir dir;
+  PrepareGrab(service, dir, 6);
+  dir.Write("QUIBREL.ini",
+            "[Options]\nOutput File=/dev/stdout\n\n[Log]\nSave Log=1\n\n[Proxy]\n"
+            "Server=127.0.0.1\nPort=" +
+                std::to_string(service.Port()) + "\n");
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  // The smallest pipe the system makes: the document cannot fit in it whole.
+  fcntl(fds[1], F_SETPIPE_SZ, 4096);
+  ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().Out(fds[1]));
+  close(fds[1]);
+  std::string head;
+  pollfd readable{fds[0], POLLIN, 0};
+  char buffer[256];
+  while (head.size() < 5 && poll(&readable, 1, 120000) == 1) {
+    const ssize_t count = read(fds[0], buffer, sizeof buffer);
+    if (count <= 0) break;
+    head.append(buffer, static_cast<size_t>(count));
+  }
+  close(fds[0]);  // the reader has read enough
+  ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the grab did not end";
+  EXPECT_EQ(head.substr(0, 5), "<?xml");
+
+  ASSERT_FALSE(WIFSIGNALED(run.Status())) << "ended by signal " << WTERMSIG(run.Status());
+  EXPECT_TRUE(run.ExitedWithZero()) << run.Status();
+  const std::string log = dir.Read("log.txt");
+  EXPECT_NE(log.find(" - Error writing XML"), std::string::npos) << log;
+  EXPECT_NE(run.Stderr().find("Broken pipe"), std::string::npos) << run.Stderr();
+  EXPECT_NE(log.find("Broken pipe"), std::string::npos) << log;
+  EXPECT_EQ(log.find(" - XML Written"), std::string::npos) << log;
+  // The settings were saved: the file now holds every setting, not only the four written here.
+  const std::string settings = dir.Read("QUIBREL.ini");
+  EXPECT_NE(settings.find("Max Retries="), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Output File=/dev/stdout"), std::string::npos) << settings;
 }
 
 // Started through a link in its program directory, the program writes scripts that start it the
