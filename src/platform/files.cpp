@@ -156,20 +156,34 @@ int CreateTemporaryBeside(const std::string& target, const std::string& path, un
   }
 }
 
-// The new file stands in for the old one: the same owner and group where the process may set
-// them (only root may give a file away; anyone may pass it to a group of their own), and under
-// kKeepReplaced the same permission bits. The owner goes first, as a change of owner may clear
-// the set-id bits.
-void TakeOverFrom(int fd, const struct stat& replaced, ModeRule rule) {
+// The owner and group of `model` for the new file, where the process may set them: only root
+// may give a file away, and anyone may pass it to a group of their own; a process that may do
+// neither keeps its own. The owner goes first, as a change of owner may clear the set-id bits.
+void TakeOwnerAndGroupOf(int fd, const struct stat& model) {
   struct stat own {};
-  if (fstat(fd, &own) == 0 && (own.st_uid != replaced.st_uid || own.st_gid != replaced.st_gid)) {
-    if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
-      static_cast<void>(fchown(fd, static_cast<uid_t>(-1), replaced.st_gid));
+  if (fstat(fd, &own) == 0 && (own.st_uid != model.st_uid || own.st_gid != model.st_gid)) {
+    if (fchown(fd, model.st_uid, model.st_gid) != 0) {
+      static_cast<void>(fchown(fd, static_cast<uid_t>(-1), model.st_gid));
     }
   }
+}
+
+// The new file stands in for the old one: its owner and group, and under kKeepReplaced its
+// permission bits (set after the owner, which may have cleared the set-id bits).
+void TakeOverFrom(int fd, const struct stat& replaced, ModeRule rule) {
+  TakeOwnerAndGroupOf(fd, replaced);
   if (rule == ModeRule::kKeepReplaced) {
     static_cast<void>(fchmod(fd, replaced.st_mode & 07777));
   }
+}
+
+// A file made where none was belongs to whoever owns the directory it is made in, so that a run
+// as root in a user's directory does not leave the user a file they cannot read or replace. Its
+// permission bits stay those it was created with.
+void TakeOverFromDirectoryOf(int fd, const std::string& target) {
+  const std::string dir = ExtractFilePath(target);
+  struct stat info {};
+  if (stat(dir.empty() ? "." : dir.c_str(), &info) == 0) TakeOwnerAndGroupOf(fd, info);
 }
 
 int WriteAll(int fd, std::string_view data) {
@@ -227,7 +241,11 @@ FileReplacement::FileReplacement(const std::string& path, unsigned mode, ModeRul
   }
   RemoveStaleTemporaries(target_);
   fd_ = CreateTemporaryBeside(target_, path_, mode, temp_);
-  if (exists && S_ISREG(replaced.st_mode)) TakeOverFrom(fd_, replaced, rule);
+  if (!exists) {
+    TakeOverFromDirectoryOf(fd_, target_);
+  } else if (S_ISREG(replaced.st_mode)) {
+    TakeOverFrom(fd_, replaced, rule);
+  }
 }
 
 FileReplacement::~FileReplacement() {

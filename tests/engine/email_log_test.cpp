@@ -247,6 +247,57 @@ TEST_F(EMailLogTest, AddressesWithDisplayNamesAreParsedAndAnEntryWithoutOneFails
             (LogLine{"Error EMailing log: \"\"Ann\" is not an e-mail address\"", llError}));
 }
 
+// A setting whose display name holds an address and a command (as a stray line break in the
+// settings file can leave it) would send the log to the address in the angle brackets: the mail
+// fails before the server is even reached, and the log says which entry was refused.
+TEST_F(EMailLogTest, AnUnquotedNameThatHoldsAnAddressFailsTheMailBeforeAnythingIsSent) {
+  SmtpSink sink;
+  RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
+    grabber.FEMailAddress = "a@b.example RCPT TO:<evil@x.example>";
+  });
+  EXPECT_TRUE(sink.Sessions().empty());
+  const LogLine refused{
+      "Error EMailing log: \"\"a@b.example RCPT TO:<evil@x.example>\" is not an e-mail address\"",
+      llError};
+  ASSERT_FALSE(display.lines.empty());
+  EXPECT_EQ(display.lines.back(), refused) << Describe(display.lines);
+  EXPECT_EQ(program.dir.Read("log.txt"), display.text);
+}
+
+// Channel names come from the provider and may carry NUL bytes into the log; SMTP carries none.
+// They are dropped from the body, and the lines they stood in go out as if they had never been
+// there: a line that is a lone dot once they are gone is still stuffed, and a line that fits
+// SMTP's limit without them is not split.
+TEST_F(EMailLogTest, NulBytesOfTheLogNeverReachTheMail) {
+  using namespace std::string_literals;
+  const std::string fits = std::string(500, 'y') + '\0' + std::string(498, 'y');
+  display.text = "21:00:00 - BBC\0 One\0\r\n"s + "\0.\0\n"s + ".\0.x\r\n"s + fits + "\n\0\0\n"s;
+  SmtpSink sink;
+  RunShutdown(sink.Host());
+
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u) << Describe(display.lines);
+  EXPECT_EQ(messages[0].data.find('\0'), std::string::npos);
+  const MailParts mail(messages[0].data);
+  const std::vector<std::string> body = SplitCrLf(mail.body);
+  ASSERT_EQ(body.size(), 7u) << mail.body;
+  EXPECT_EQ(std::vector<std::string>(body.begin(), body.end() - 1),
+            (std::vector<std::string>{"Quibrel Log:", "21:00:00 - BBC One", ".", "..x",
+                                      std::string(998, 'y'), ""}));
+  EXPECT_TRUE(body.back().ends_with(" - Creating EMail")) << body.back();
+  // Every line of the message ends in CR LF, and no CR or LF stands alone.
+  const std::string& data = messages[0].data;
+  ASSERT_TRUE(data.ends_with("\r\n"));
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\n') {
+      ASSERT_TRUE(i > 0 && data[i - 1] == '\r') << i;
+    }
+    if (data[i] == '\r') {
+      ASSERT_TRUE(i + 1 < data.size() && data[i + 1] == '\n') << i;
+    }
+  }
+}
+
 TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
   SmtpSink sink;
   // Passed through raw, the blank line would end the header early and make the rest body text.

@@ -123,7 +123,9 @@ TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
       {" Joe <joe@x.org>, ann@y.org (Ann) ,, bob@z.org",
        {"joe@x.org", "ann@y.org", "bob@z.org"},
        "\"Joe\" <joe@x.org>, \"Ann\" <ann@y.org>, bob@z.org"},
-      {"Joe\r\nBcc: evil@z.org <joe@x.org>", {"joe@x.org"}, "\"JoeBcc: evil@z.org\" <joe@x.org>"},
+      {"\"Joe\r\nBcc: evil@z.org\" <joe@x.org>",
+       {"joe@x.org"},
+       "\"JoeBcc: evil@z.org\" <joe@x.org>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -145,15 +147,16 @@ TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
   }
 }
 
-// An entry without an address, or one that is not an address at all, fails the mail before
-// anything is sent.
+// An entry without an address, one that is not an address at all, or one whose unquoted name
+// holds an address or a command, fails the mail before anything is sent.
 TEST(SmtpClientTest, AnEntryWithoutAnAddressIsAFailureAndNothingIsSent) {
   SmtpSink sink;
   TIdSMTP client;
   PointAt(client, sink);
   for (const char* list :
        {"Joe", "Joe <>", "Joe joe@x.org", "(Joe)", "Joe <joe@x.org", "joe@x.org>", "joe@", "@x.org",
-        "Joe <joe@x.org> Bloggs", "\"Joe <joe@x.org>", "joe@x.org, Ann"}) {
+        "Joe <joe@x.org> Bloggs", "\"Joe <joe@x.org>", "joe@x.org, Ann",
+        "Joe\r\nBcc: evil@z.org <joe@x.org>", "a@b.example RCPT TO:<evil@x.example>"}) {
     SCOPED_TRACE(list);
     try {
       client.Send(LogMessage(list));
