@@ -46,9 +46,10 @@ enum class ModeRule : uint8_t { kKeepReplaced, kAlways };
 // link stays. Something that is not a regular file or a directory (a device such as /dev/stdout,
 // a FIFO) cannot be replaced by a file: it is opened and written in place.
 // Before its own temporary file is made, a replacement removes the temporary files of the same
-// naming that a process killed between writing and renaming left: those older than this process
-// whose process no longer runs. Failures raise EFCreateError (the temporary file cannot be
-// created) or EWriteError, naming the path. Owned by one caller on one thread.
+// naming that a process killed between writing and renaming left: those of this process's number
+// that it is not writing, and those older than this process whose process no longer runs.
+// Failures raise EFCreateError (the temporary file cannot be created) or EWriteError, naming the
+// path. Owned by one caller on one thread.
 class FileReplacement {
  public:
   FileReplacement(const std::string& path, unsigned mode, ModeRule rule);

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,12 +84,19 @@ struct RunOptions {
     outFd = fd;
     return *this;
   }
+  // Every file the program writes may grow to `bytes`; a write beyond ends the program with
+  // SIGXFSZ at that very byte, as a kill in the middle of the write would.
+  RunOptions& FileSizeLimit(rlim_t bytes) {
+    fileSizeLimit = bytes;
+    return *this;
+  }
 
   std::vector<std::string> extraEnv;
   std::optional<uid_t> uid;
   std::string errName = "stderr.txt";
   std::vector<std::string> command;
   int outFd = -1;
+  std::optional<rlim_t> fileSizeLimit;
 };
 
 class ProgramRun {
@@ -105,6 +113,7 @@ class ProgramRun {
     env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
     const std::optional<uid_t> uid = options.uid;
     const int outFd = options.outFd;
+    const std::optional<rlim_t> fileSizeLimit = options.fileSizeLimit;
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -125,6 +134,11 @@ class ProgramRun {
       // As another user without root's groups, as that user's own login would be.
       if (uid && (setgroups(0, nullptr) != 0 || setgid(*uid) != 0 || setuid(*uid) != 0)) {
         _exit(125);
+      }
+      if (fileSizeLimit) {
+        const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+        signal(SIGXFSZ, SIG_DFL);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
       }
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
@@ -163,6 +177,7 @@ class ProgramRun {
   }
   bool ExitedWithZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
   bool ExitedWithNonZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) != 0; }
+  bool KilledBy(int signal) const { return WIFSIGNALED(status_) && WTERMSIG(status_) == signal; }
   int Status() const { return status_; }
   std::string Stderr() const { return dir_.Read(errName_); }
   pid_t Pid() const { return pid_; }
@@ -370,10 +385,12 @@ TEST(ProgramProcessTest, DesktopRunWithoutADisplaySaysSoAndFails) {
   }
 }
 
-// Killed once the new document has reached the disk (a temporary file beside data.xml with
-// content, or data.xml itself rewritten), a grab leaves the previous document as it was; the
-// next grab removes the temporary file that the killed one left and writes a whole document.
+// Killed in the middle of writing the new document (its process may write no more than
+// kWrittenBeforeTheKill bytes into any file, so the kernel ends it at that byte), a grab leaves
+// the previous document as it was, and its temporary file half-written; the next grab removes
+// that file and writes a whole document.
 TEST(ProgramProcessTest, AGrabKilledWhileWritingLeavesThePreviousDocumentAndTheNextTidiesUp) {
+  constexpr rlim_t kWrittenBeforeTheKill = 100000;
   SampleService service;
   ASSERT_GT(GenerateSample(service, 10, 7), 0);
   TempDir dir;
@@ -381,21 +398,15 @@ TEST(ProgramProcessTest, AGrabKilledWhileWritingLeavesThePreviousDocumentAndTheN
   const std::string previous = "<?xml version=\"1.0\"?>\n<tv>the previous document</tv>";
   dir.Write("data.xml", previous);
   {
-    ProgramRun run(dir, {"/Grab", "/Silent"});
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-    bool writing = false;
-    while (!writing && std::chrono::steady_clock::now() < deadline && !run.WaitForExit(0ms)) {
-      for (const std::string& name : NamesStartingWith(dir, "data.xml.tmp-")) {
-        std::error_code gone;
-        if (std::filesystem::file_size(dir.File(name), gone) > 0 && !gone) writing = true;
-      }
-      if (dir.Read("data.xml") != previous) writing = true;
-      std::this_thread::sleep_for(2ms);
-    }
-    ASSERT_TRUE(writing) << "the document was never seen being written\n" << run.Stderr();
-    run.Kill();
+    ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().FileSizeLimit(kWrittenBeforeTheKill));
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the grab did not end";
+    ASSERT_TRUE(run.KilledBy(SIGXFSZ)) << run.Stderr();
   }
   EXPECT_EQ(dir.Read("data.xml"), previous);
+  const std::vector<std::string> left = NamesStartingWith(dir, "data.xml.tmp-");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(dir.File(left[0])), kWrittenBeforeTheKill);
+  EXPECT_EQ(dir.Read(left[0]).rfind("<?xml", 0), 0u);
 
   ProgramRun next(dir, {"/Grab", "/Silent"}, RunOptions().Err("next.txt"));
   ASSERT_TRUE(next.WaitForExit(kRunLimit)) << "the next grab did not end";

@@ -289,6 +289,28 @@ TEST(FilesTest, TheNextSaveRemovesStaleTemporaryFilesOfItsOwnNaming) {
   EXPECT_EQ(NamesIn(dir.Path()), expected);
 }
 
+// A temporary file named with this process's number is a leftover of an earlier process that
+// had the number, however new it is, unless this process is writing it now: a second save of the
+// same file, while the first is still being written, removes the one and keeps the other.
+TEST(FilesTest, ASaveKeepsTheTemporaryFileThisProcessIsWritingAndRemovesOthersOfItsNumber) {
+  TempDir dir;
+  FileReplacement writing(dir.File("data.xml"), 0644, ModeRule::kAlways);
+  ASSERT_EQ(::write(writing.Descriptor(), "first", 5), 5);
+  const std::set<std::string> whileWriting = NamesIn(dir.Path());
+  ASSERT_EQ(whileWriting.size(), 1u);
+  const std::string leftover = "data.xml.tmp-" + std::to_string(getpid()) + "-999999999";
+  dir.Write(leftover, "half a save of an earlier process");
+
+  WriteFileAtomic(dir.File("data.xml"), "second");
+
+  std::set<std::string> expected = whileWriting;
+  expected.insert("data.xml");
+  EXPECT_EQ(NamesIn(dir.Path()), expected);
+  writing.Commit();
+  EXPECT_EQ(dir.Read("data.xml"), "first");
+  EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"data.xml"});
+}
+
 TEST(FilesTest, ExistenceReadingAndTheCurrentDirectory) {
   TempDir dir;
   dir.Write("a.txt", std::string("a\0b", 3));

@@ -202,7 +202,13 @@ TEST(SmtpClientTest, ConnectionFailuresRaiseSocketErrors) {
   client.ReadTimeout = 5000;
   client.Host = "127.0.0.1";
   client.Port = 1;  // nothing listens there
-  EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdSocketError);
+  try {
+    client.Send(LogMessage("someone@example.com"));
+    FAIL() << "no exception";
+  } catch (const EIdSocketError& error) {
+    EXPECT_TRUE(error.Message().ends_with("Couldn't connect to server (127.0.0.1:1)"))
+        << error.Message();
+  }
   client.Host = "no-such-host.invalid";
   client.Port = 25;
   try {
