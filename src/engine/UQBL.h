@@ -106,9 +106,10 @@ class TQBLGrabber : public TObject {
   // Channel list regeneration.
   void RegenerateChannels();
 
-  // Why QUIBREL.ini, which exists, could not be read at start-up (the exception's message), or
-  // empty when it was read or was missing. The settings are then the defaults and the file is
-  // not saved at shutdown; the owner reports it, since construction logs reach no one.
+  // Why QUIBREL.ini, which exists, could not be read at start-up (the exception's message, or a
+  // text naming the file for a shortage of memory), or empty when it was read or was missing.
+  // The settings are then the defaults and the file is not saved at shutdown; the owner
+  // reports it and ends the run, since construction logs reach no one.
   const std::string& SettingsReadFailure() const { return settingsReadFailure_; }
 
   // --- Fields, in the order of the design. ---

@@ -5,10 +5,13 @@
 // the order in which a file written from scratch shows them, and reading follows the same order.
 // The file holds the proxy password, so it is only ever written with owner-only permissions.
 // A file that could not be read at start-up is never written over.
+#include <exception>
+#include <new>
 #include <string>
 #include <variant>
 
 #include "engine/UQBL.h"
+#include "platform/exceptions.h"
 #include "platform/ini_file.h"
 
 namespace quibrel {
@@ -118,22 +121,40 @@ struct Writer {
   }
 };
 
+// The reason kept for the owner's report. It is never empty: an empty one would read as no
+// failure at all.
+std::string FailureReason(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+    return std::string("Out of memory while reading \"") + kSettingsFile + "\"";
+  }
+  const std::string message = ExceptionMessage(error);
+  return message.empty() ? std::string("Unknown failure while reading \"") + kSettingsFile + "\""
+                         : message;
+}
+
 }  // namespace
 
 void TQBLGrabber::LoadSettings() {
   // A file that is there but cannot be read is the user's, not a new one: the engine runs on
   // the defaults (never on empty fields), keeps the reason for its owner to report, and never
-  // writes the file over.
+  // writes the file over. Any failure counts, a shortage of memory too: the owner ends the run
+  // rather than go on with settings the user did not choose, such as no proxy.
   settingsReadFailure_.clear();
   TMemIniFile ini = TMemIniFile::FromText(kSettingsFile, "");
   try {
     ini = TMemIniFile(kSettingsFile);
-  } catch (const Exception& error) {
-    settingsReadFailure_ = error.Message();
+  } catch (const std::exception& error) {
+    settingsReadFailure_ = FailureReason(error);
   }
-  for (const Setting& row : kSettings) {
-    std::visit(Reader{ini, row, programDir_}, row.field(*this));
-    if (row.alsoReads) std::visit(Reader{ini, row, programDir_}, row.alsoReads(*this));
+  try {
+    for (const Setting& row : kSettings) {
+      std::visit(Reader{ini, row, programDir_}, row.field(*this));
+      if (row.alsoReads) std::visit(Reader{ini, row, programDir_}, row.alsoReads(*this));
+    }
+  } catch (const std::exception& error) {
+    // Settings taken only in part are no more the user's than the defaults are.
+    if (settingsReadFailure_.empty()) settingsReadFailure_ = FailureReason(error);
+    throw;
   }
 }
 

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "platform/exceptions.h"
-#include "platform/file_stream.h"
 #include "platform/posix_error.h"
 #include "platform/program_path.h"
 
@@ -205,6 +205,39 @@ void SyncDirectoryOf(const std::string& path) {
   if (dirFd.Get() >= 0) fsync(dirFd.Get());
 }
 
+constexpr const char* kCannotRead = "Cannot read file";
+
+std::string TooLargeMessage(const std::string& path) {
+  return FileErrorMessage(
+      kCannotRead, path,
+      "The file is larger than " + std::to_string(kMaxReadFileSize / (int64_t{1} << 20)) + " MiB");
+}
+
+// The content of a regular file whose size was `expected` when it was opened. It may have grown
+// since (or, like the files of /proc, tell no size at all), so the reading stops at the cap
+// whatever the size said.
+std::string ReadUpToTheCap(int fd, const std::string& path, size_t expected) {
+  constexpr size_t kCap = kMaxReadFileSize;
+  std::string content(expected > 0 ? expected + 1 : size_t{64} * 1024, '\0');
+  size_t used = 0;
+  for (;;) {
+    if (used == content.size()) {
+      if (used > kCap) throw EReadError(TooLargeMessage(path));
+      content.resize(std::min(content.size() * 2, kCap + 1));
+    }
+    const ssize_t got = ::read(fd, content.data() + used, content.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EReadError(FileErrorMessage(kCannotRead, path, errno));
+    }
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
+  }
+  if (used > kCap) throw EReadError(TooLargeMessage(path));
+  content.resize(used);
+  return content;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -218,8 +251,23 @@ bool NothingAt(const std::string& path) {
 }
 
 std::string ReadFileToString(const std::string& path) {
-  TFileStream stream(path, TFileMode::fmOpenRead);
-  return stream.ReadAll();
+  // Without O_NONBLOCK the opening of a FIFO waits for a writer, possibly for ever; a regular
+  // file reads the same either way. O_NOCTTY: a terminal named here never becomes the
+  // process's controlling terminal.
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) throw EFOpenError(FileErrorMessage("Cannot open file", path, errno));
+  struct stat info {};
+  if (fstat(fd.Get(), &info) != 0) throw EReadError(FileErrorMessage(kCannotRead, path, errno));
+  if (S_ISDIR(info.st_mode)) throw EReadError(FileErrorMessage(kCannotRead, path, EISDIR));
+  if (!S_ISREG(info.st_mode)) {
+    throw EReadError(FileErrorMessage(kCannotRead, path, "It is not a regular file"));
+  }
+  if (info.st_size > kMaxReadFileSize) throw EReadError(TooLargeMessage(path));
+  try {
+    return ReadUpToTheCap(fd.Get(), path, static_cast<size_t>(info.st_size));
+  } catch (const std::bad_alloc&) {
+    throw EReadError(FileErrorMessage(kCannotRead, path, ENOMEM));
+  }
 }
 
 FileReplacement::FileReplacement(const std::string& path, unsigned mode, ModeRule rule)

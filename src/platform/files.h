@@ -27,7 +27,14 @@ bool FileExists(const std::string& path);
 // True when nothing is at path (a symbolic link that names nothing counts as nothing). Anything
 // else, also what the process may not look at, is something.
 bool NothingAt(const std::string& path);
-// The whole content; EFOpenError when the file cannot be opened, EReadError on a read failure.
+// The most that ReadFileToString reads: far more than any settings, channel or server file
+// holds, so that a file beyond it is no such file.
+inline constexpr int64_t kMaxReadFileSize = int64_t{16} << 20;
+// The whole content of a regular file (a symbolic link to one is followed), at most
+// kMaxReadFileSize bytes. The file is opened without blocking, so that a FIFO never holds the
+// caller up, and read only when it is a regular file: a FIFO, a device (such as /dev/zero) or
+// a directory raises EReadError, as a larger file and a shortage of memory do. EFOpenError
+// when the file cannot be opened. The messages name the file and the reason.
 std::string ReadFileToString(const std::string& path);
 // How a rewritten file's permission bits are chosen: those of the file it replaces (the given
 // mode, less the umask, only for a file that did not exist), or always the given mode (less the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/byte_order_mark.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
 #include "platform/int_conv.h"
@@ -51,6 +52,8 @@ TMemIniFile TMemIniFile::FromText(std::string fileName, std::string_view text) {
 }
 
 void TMemIniFile::Parse(std::string_view text) {
+  // Left in place, an editor's byte-order mark would make the first section's header no header.
+  text = WithoutByteOrderMark(text);
   Section* current = nullptr;
   while (!text.empty()) {
     const size_t lineFeed = text.find('\n');

@@ -1,11 +1,12 @@
 // TMemIniFile: an INI-style settings file held in memory.
 //
-// Reading: a line feed or CR LF ends a line; a carriage return inside a line reads as a blank;
-// each line is trimmed of characters of code 32 or below; empty lines and lines starting with ";"
-// are ignored; "[name]" starts a section (name trimmed); inside a section "key=value" is an entry
-// (both trimmed, split at the first "="); lines before the first section are ignored. Sections and
-// keys are case-sensitive. A missing file gives an empty object. Integers are decimal or
-// hexadecimal with "0x" or "$"; Booleans are integers (0 false, other true), written as 1 and 0.
+// Reading: a UTF-8 byte-order mark at the very start is passed over; a line feed or CR LF ends a
+// line; a carriage return inside a line reads as a blank; each line is trimmed of characters of
+// code 32 or below; empty lines and lines starting with ";" are ignored; "[name]" starts a section
+// (name trimmed); inside a section "key=value" is an entry (both trimmed, split at the first "=");
+// lines before the first section are ignored. Sections and keys are case-sensitive. A missing
+// file gives an empty object. Integers are decimal or hexadecimal with "0x" or "$"; Booleans are
+// integers (0 false, other true), written as 1 and 0.
 // Writing changes the object only: an existing entry keeps its place, a new key is appended to its
 // section, a new section to the end. UpdateFile rewrites the whole file atomically: "[name]", its
 // entries as "key=value", then an empty line, per section; comments and lines that are no entry are

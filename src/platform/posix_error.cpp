@@ -9,7 +9,12 @@ std::string ErrnoText(int errorNumber) {
 }
 
 std::string FileErrorMessage(const char* action, const std::string& fileName, int errorNumber) {
-  return std::string(action) + " \"" + fileName + "\". " + ErrnoText(errorNumber);
+  return FileErrorMessage(action, fileName, ErrnoText(errorNumber));
+}
+
+std::string FileErrorMessage(const char* action, const std::string& fileName,
+                             const std::string& reason) {
+  return std::string(action) + " \"" + fileName + "\". " + reason;
 }
 
 }  // namespace quibrel

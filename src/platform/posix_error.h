@@ -14,5 +14,8 @@ std::string ErrnoText(int errorNumber);
 // The message of a file failure: `<action> "<fileName>". <the system's reason>`, for example
 // `Cannot create file "/tmp/x". Permission denied`.
 std::string FileErrorMessage(const char* action, const std::string& fileName, int errorNumber);
+// The same with a reason of our own where the system has no error number for it.
+std::string FileErrorMessage(const char* action, const std::string& fileName,
+                             const std::string& reason);
 
 }  // namespace quibrel

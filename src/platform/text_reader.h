@@ -5,19 +5,22 @@
 // takes the characters up to the next one of code 32 or below as a decimal integer with an
 // optional minus sign, leaving the position on the character that ended it; at the end of the
 // text it gives 0 without error; anything that is not such a number (or lies outside the signed
-// 32-bit range) raises EInOutError "Invalid numeric input". Parsers take text: construct it on a
-// string read from the file. The reader views the text and does not own it.
+// 32-bit range) raises EInOutError "Invalid numeric input". A UTF-8 byte-order mark at the very
+// start of the text is passed over, as if it were not there. Parsers take text: construct it on
+// a string read from the file. The reader views the text and does not own it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/byte_order_mark.h"
+
 namespace quibrel {
 
 class TextReader {
  public:
-  explicit TextReader(std::string_view text) : text_(text) {}
+  explicit TextReader(std::string_view text) : text_(WithoutByteOrderMark(text)) {}
 
   bool Eof() const { return pos_ >= text_.size(); }
   int32_t ReadInteger();

@@ -2,19 +2,24 @@
 // renames, read at start-up, and the selection written back at shutdown.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "common/bounded_child.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
 
 namespace quibrel {
 namespace {
 
+using testing::BoundedOutcome;
 using testing::ProgramDir;
+using testing::RunBounded;
 using Channel = std::tuple<int32_t, std::string, std::string>;  // number, name, id
 
 std::vector<Channel> ChannelsOf(TChanList& list) {
@@ -193,6 +198,77 @@ TEST_F(ChannelFilesTest, CategoryFileWithoutPairsGivesNoRenames) {
     ProgramDir fresh;
     fresh.dir.Write("altcats.txt", content);
     EXPECT_EQ(Start()->FAltCats, nullptr) << content;
+  }
+}
+
+// A UTF-8 byte-order mark at the very start of a channel file is skipped: the selection's first
+// line keeps its channel, and the save writes no mark.
+TEST_F(ChannelFilesTest, AByteOrderMarkAtTheStartOfAChannelFileIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Write("channels.txt", mark + "hdr\n5 Five\n7 Seven\n12 Twelve\n");
+  Write("AltChIds.txt", mark + "hdr\n12 twelve.id\n");
+  Write("userchannels.txt", mark + "12\n7\n");
+  auto grabber = Start();
+  EXPECT_EQ(ChannelsOf(*grabber->FUserChannels),
+            (std::vector<Channel>{{12, "Twelve", "twelve.id"}, {7, "Seven", "7"}}));
+  EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{{5, "Five", "5"}}));
+  grabber.reset();
+  EXPECT_EQ(program.dir.Read("userchannels.txt"), "12\n7\n");
+}
+
+// A channel file that is a FIFO or a link to a device is refused as an unreadable one is: its
+// step fails, the other files are read, and the file stays as it was. Each engine lives in a
+// bounded child, so that a read that blocks or never ends fails its case.
+TEST_F(ChannelFilesTest, AChannelFileThatIsNoRegularFileIsRefusedAndKept) {
+  struct Case {
+    const char* file;
+    std::vector<Channel> all;
+    std::vector<Channel> selected;
+  };
+  const Case cases[] = {
+      {"channels.txt", {}, {}},
+      {"AltChIds.txt", {}, {{5, "Five", "5"}}},
+      {"userchannels.txt", {{5, "Five", "five.id"}}, {}},
+  };
+  const auto describe = [](const std::vector<Channel>& channels) {
+    std::string text;
+    for (const auto& [number, name, id] : channels) {
+      text += std::to_string(number) + " " + name + " " + id + ";";
+    }
+    return text;
+  };
+  for (const Case& c : cases) {
+    for (const bool fifo : {true, false}) {
+      SCOPED_TRACE(std::string(c.file) + (fifo ? " as a FIFO" : " as a link to /dev/zero"));
+      ProgramDir fresh;
+      fresh.dir.Write("channels.txt", "hdr\n5 Five\n");
+      fresh.dir.Write("AltChIds.txt", "hdr\n5 five.id\n");
+      fresh.dir.Write("userchannels.txt", "5\n");
+      const std::string path = fresh.dir.File(c.file);
+      std::filesystem::remove(path);
+      if (fifo) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      } else {
+        std::filesystem::create_symlink("/dev/zero", path);
+      }
+      const BoundedOutcome outcome = RunBounded([&] {
+        auto grabber = Start();
+        const std::string seen = describe(ChannelsOf(*grabber->FAllChannels)) + " | " +
+                                 describe(ChannelsOf(*grabber->FUserChannels));
+        grabber.reset();
+        return seen;
+      });
+      EXPECT_TRUE(outcome.finished) << outcome.text;
+      EXPECT_EQ(outcome.text, describe(c.all) + " | " + describe(c.selected));
+      if (fifo) {
+        EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
+      } else {
+        EXPECT_EQ(std::filesystem::read_symlink(path), "/dev/zero");
+      }
+      if (std::string(c.file) != "userchannels.txt") {
+        EXPECT_EQ(fresh.dir.Read("userchannels.txt"), "5\n");
+      }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "common/bounded_child.h"
 #include "common/privileges.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
@@ -12,8 +13,10 @@
 namespace quibrel {
 namespace {
 
+using testing::BoundedOutcome;
 using testing::LogRecorder;
 using testing::ProgramDir;
+using testing::RunBounded;
 
 std::string ExpectedFreshFile(const std::string& dir) {
   return "[Options]\n"
@@ -217,6 +220,71 @@ TEST(SettingsTest, UnreadableFileGivesTheDefaultsAndIsNeverWritten) {
     EXPECT_EQ(std::filesystem::is_directory(path), directory);
     EXPECT_EQ(std::filesystem::is_symlink(path), !directory);
   }
+}
+
+// Something at the settings file's place that is no regular file of sane size is refused before
+// it is read: a FIFO (whose opening would wait for a writer), a link to a device that never
+// ends, a file larger than any settings file. The engine then runs on the defaults, keeps the
+// reason, which names the file, and leaves the file as it was. Each engine lives in a bounded
+// child, so that a read that blocks or never ends fails its case.
+TEST(SettingsTest, ASettingsFileThatIsNoRegularFileOfSaneSizeIsRefusedAndKept) {
+  constexpr off_t kOverTheCap = (off_t{16} << 20) + 1;
+  const std::string readable = "[Options]\nMax Retries=7\n";
+  struct Case {
+    const char* fault;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"FIFO", "It is not a regular file"},
+      {"link to /dev/zero", "It is not a regular file"},
+      {"over 16 MiB", "The file is larger than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ProgramDir program;
+    const std::string path = program.dir.File("QUIBREL.ini");
+    const std::string fault = c.fault;
+    if (fault == "FIFO") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (fault == "link to /dev/zero") {
+      std::filesystem::create_symlink("/dev/zero", path);
+    } else {
+      program.dir.Write("QUIBREL.ini", readable);
+      ASSERT_EQ(truncate(path.c_str(), kOverTheCap), 0);
+    }
+    const BoundedOutcome outcome = RunBounded([] {
+      auto grabber = std::make_unique<TQBLGrabber>();
+      const std::string seen =
+          grabber->SettingsReadFailure() + " | retries " + std::to_string(grabber->FMaxRetries);
+      grabber.reset();
+      return seen;
+    });
+    EXPECT_TRUE(outcome.finished) << outcome.text;
+    EXPECT_EQ(outcome.text,
+              std::string("Cannot read file \"QUIBREL.ini\". ") + c.reason + " | retries 3");
+    if (fault == "FIFO") {
+      EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
+    } else if (fault == "link to /dev/zero") {
+      EXPECT_EQ(std::filesystem::read_symlink(path), "/dev/zero");
+    } else {
+      EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(kOverTheCap));
+      EXPECT_EQ(program.dir.Read("QUIBREL.ini").substr(0, readable.size()), readable);
+    }
+  }
+}
+
+// Editors put a UTF-8 byte-order mark at the start of a file; it must not cost the first
+// section. The save writes none.
+TEST(SettingsTest, AByteOrderMarkBeforeTheFirstSectionIsSkippedAndNotSaved) {
+  ProgramDir program;
+  program.dir.Write("QUIBREL.ini", "\xEF\xBB\xBF[Options]\nMax Retries=7\n");
+  auto grabber = std::make_unique<TQBLGrabber>();
+  EXPECT_EQ(grabber->FMaxRetries, 7);
+  EXPECT_EQ(grabber->SettingsReadFailure(), "");
+  grabber.reset();
+  const std::string saved = program.dir.Read("QUIBREL.ini");
+  EXPECT_EQ(saved.rfind("[Options]\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("\nMax Retries=7\n"), std::string::npos) << saved;
 }
 
 }  // namespace

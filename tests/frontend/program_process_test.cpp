@@ -110,6 +110,11 @@ class ProgramRun {
         options.command.empty() ? std::vector{dir.File("quibrel")} : options.command;
     args.insert(args.end(), parameters.begin(), parameters.end());
     std::vector<std::string> env = CronEnvironment();
+    // An entry of extraEnv replaces the inherited one of the same name.
+    for (const std::string& entry : options.extraEnv) {
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      std::erase_if(env, [&name](const std::string& e) { return e.rfind(name, 0) == 0; });
+    }
     env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
     const std::optional<uid_t> uid = options.uid;
     const int outFd = options.outFd;
@@ -555,6 +560,70 @@ TEST(ProgramProcessTest, ASettingsFileThatCannotBeReadIsReportedAndKept) {
       EXPECT_EQ(info.st_mode & 0777, 0600u);
     } else {
       EXPECT_TRUE(std::filesystem::is_directory(dir.File("QUIBREL.ini")));
+    }
+  }
+}
+
+// A settings file that is no regular file of sane size ends the run promptly with the message,
+// instead of waiting on a FIFO for a writer or reading a device until memory runs out, and is
+// left as it was. The oversized file names the loopback service as its proxy and a channel is
+// selected: read anyway, the grab would go through the service; refused, no request reaches it.
+// A sanitizer build's single allocations are capped, so a read without end fails the run at once.
+TEST(ProgramProcessTest, ASettingsFileThatIsNoRegularFileOfSaneSizeEndsTheRunAndIsKept) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  SampleService service;
+  ASSERT_TRUE(GenerateSample(service, 1, 14) > 0);
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  const std::string allocationCap =
+      "ASAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
+      ":max_allocation_size_mb=256";
+  const std::string settings = "[Options]\nNo Errors=1\n\n[Proxy]\nServer=127.0.0.1\nPort=" +
+                               std::to_string(service.Port()) + "\n";
+  constexpr off_t kOverTheCap = (off_t{16} << 20) + 1;
+  struct Case {
+    const char* fault;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"over 16 MiB", "The file is larger than 16 MiB"},
+      {"link to /dev/zero", "It is not a regular file"},
+      {"FIFO", "It is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    TempDir dir;
+    const std::string path = dir.File("QUIBREL.ini");
+    const std::string fault = c.fault;
+    if (fault == "FIFO") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (fault == "link to /dev/zero") {
+      std::filesystem::create_symlink("/dev/zero", path);
+    } else {
+      // Only here is a channel selected: a run on the defaults would bypass the proxy.
+      dir.Write("channels.txt", "#Radiotimes channel id - channel name\n92 BBC One\n");
+      dir.Write("userchannels.txt", "92\n");
+      dir.Write("QUIBREL.ini", settings);
+      ASSERT_EQ(truncate(path.c_str(), kOverTheCap), 0);
+    }
+    service.ClearLog();
+    ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().Env({allocationCap}));
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end";
+    EXPECT_TRUE(run.ExitedWithZero());
+    const std::string err = run.Stderr();
+    EXPECT_NE(err.find("QUIBREL.ini cannot be read, so Quibrel ends and leaves it as it is: "
+                       "\"Cannot read file \"QUIBREL.ini\". " +
+                       std::string(c.reason) + "\""),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("No Channels selected"), std::string::npos) << err;
+    EXPECT_TRUE(service.RequestLog().empty());
+    if (fault == "FIFO") {
+      EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
+    } else if (fault == "link to /dev/zero") {
+      EXPECT_EQ(std::filesystem::read_symlink(path), "/dev/zero");
+    } else {
+      EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(kOverTheCap));
+      EXPECT_EQ(dir.Read("QUIBREL.ini").substr(0, settings.size()), settings);
     }
   }
 }

@@ -9,9 +9,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -137,6 +143,27 @@ TEST_F(UpdateCheckTest, MissingServerListIsReportedAndTheWindowStillOpens) {
   EXPECT_EQ(Texts(boxes_).back(), "List index out of bounds (-1)");
   EXPECT_TRUE(RequestedPaths().empty());
   EXPECT_TRUE(window_.BCheck->isEnabled());
+}
+
+// A server list that is a FIFO is refused at once, as an unreadable list is: reported, and the
+// window opens with an empty server box. Should the opening wait for a writer after all, the
+// test gives it one after a while, so that the case fails instead of hanging.
+TEST_F(UpdateCheckTest, ServerListThatIsAFifoIsReportedAndTheWindowStillOpens) {
+  const std::string path = programDir_.File(kServersFile);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::promise<void> done;
+  std::thread writer([&path, finished = done.get_future()] {
+    if (finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return;
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  });
+  window_.Prepare("XMLTV", "2.17L");
+  done.set_value();
+  writer.join();
+  EXPECT_EQ(Texts(boxes_), std::vector<std::string>{"Cannot read file \"" + path +
+                                                    "\". It is not a regular file"});
+  EXPECT_EQ(window_.CServer->count(), 0);
+  EXPECT_EQ(window_.LCurVer->text(), QStringLiteral("Current version:"));
 }
 
 // A start path without a directory, or a relative one that the engine's change of directory

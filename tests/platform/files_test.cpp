@@ -12,7 +12,9 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "common/bounded_child.h"
 #include "common/file_size_limit.h"
 #include "common/privileges.h"
 #include "common/temp_dir.h"
@@ -21,6 +23,8 @@
 namespace quibrel {
 namespace {
 
+using testing::BoundedOutcome;
+using testing::RunBounded;
 using testing::ScopedCurrentDir;
 using testing::ScopedFileSizeLimit;
 using testing::TempDir;
@@ -329,6 +333,52 @@ TEST(FilesTest, ExistenceReadingAndTheCurrentDirectory) {
   EXPECT_EQ(GetCurrentDir(), std::filesystem::canonical(dir.Path()).string());
   EXPECT_TRUE(FileExists("a.txt"));
   ASSERT_TRUE(SetCurrentDir(before));
+}
+
+// The largest file that is read: far more than any settings, channel or server file holds.
+constexpr off_t kReadCap = off_t{16} << 20;
+
+// Only a regular file is read (a symbolic link to one is followed), and only up to the cap. A
+// FIFO is refused at once instead of waiting for a writer, a device instead of being read
+// without end; each refusal names the file. Each read runs in a bounded child, so that a read
+// that blocks or never ends fails the case instead of the whole run.
+TEST(FilesTest, ReadsOnlyARegularFileOfSaneSize) {
+  TempDir dir;
+  dir.Write("settings.txt", "[Options]\n");
+  std::filesystem::create_symlink(dir.File("settings.txt"), dir.File("link.txt"));
+  ASSERT_EQ(mkfifo(dir.File("fifo.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.txt"));
+  for (const auto& [name, size] : {std::pair{"cap.txt", kReadCap}, {"over.txt", kReadCap + 1}}) {
+    dir.Write(name, "[Options]\n");
+    ASSERT_EQ(truncate(dir.File(name).c_str(), size), 0);  // sparse: no disk space taken
+  }
+  struct Case {
+    const char* name;
+    std::string outcome;
+  };
+  const auto refused = [&dir](const char* name, const char* reason) {
+    return "EReadError: Cannot read file \"" + dir.File(name) + "\". " + reason;
+  };
+  const Case cases[] = {
+      {"link.txt", "read 10 bytes"},
+      {"cap.txt", "read " + std::to_string(kReadCap) + " bytes"},
+      {"fifo.txt", refused("fifo.txt", "It is not a regular file")},
+      {"zero.txt", refused("zero.txt", "It is not a regular file")},
+      {"over.txt", refused("over.txt", "The file is larger than 16 MiB")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoundedOutcome outcome = RunBounded([&] {
+      try {
+        return "read " + std::to_string(ReadFileToString(dir.File(c.name)).size()) + " bytes";
+      } catch (const Exception& e) {
+        return std::string(e.ClassName()) + ": " + e.Message();
+      }
+    });
+    EXPECT_TRUE(outcome.finished) << outcome.text;
+    EXPECT_EQ(outcome.text, c.outcome);
+  }
+  EXPECT_EQ(std::filesystem::status(dir.File("fifo.txt")).type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

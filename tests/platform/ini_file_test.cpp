@@ -65,6 +65,16 @@ TEST(MemIniFileTest, ReadsTextsAsWritten) {
   }
 }
 
+// A UTF-8 byte-order mark is passed over at the very start only; the text written has none.
+TEST(MemIniFileTest, AByteOrderMarkAtTheStartIsPassedOver) {
+  const TMemIniFile ini = TMemIniFile::FromText(
+      "QUIBREL.ini", "\xEF\xBB\xBF[Options]\nMax Retries=7\n\xEF\xBB\xBF[XML]\nAddFilm=1\n");
+  EXPECT_EQ(ini.ReadInteger("Options", "Max Retries", 3), 7);
+  // Further on it is no section header, so the entry after it stays in the section before.
+  EXPECT_EQ(ini.ReadString("XML", "AddFilm", "default"), "default");
+  EXPECT_EQ(ini.ToText(), "[Options]\nMax Retries=7\nAddFilm=1\n\n");
+}
+
 TEST(MemIniFileTest, ReadsIntegersAndBooleansWithTheirDefaults) {
   const TMemIniFile ini = TMemIniFile::FromText("QUIBREL.ini", kSample);
   EXPECT_EQ(ini.ReadInteger("Options", "Max Retries", 3), 300);

@@ -44,6 +44,10 @@ TEST(TextReaderTest, NumberThenRestOfLine) {
       {"45\r", {{45, "\r"}}},
       {"2147483647\n-2147483648\n", {{2147483647, ""}, {-2147483648, ""}}},
       {"", {}},
+      {"\xEF\xBB\xBF"
+       "12\n7\n",
+       {{12, ""}, {7, ""}}},                           // a byte-order mark is passed over
+      {"1 \xEF\xBB\xBFx\n", {{1, " \xEF\xBB\xBFx"}}},  // only at the very start
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadNumberedLines(c.text), c.expected) << "text: \"" << c.text << "\"";
