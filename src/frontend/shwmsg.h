@@ -65,6 +65,19 @@ class MessageBoxRecorder {
   std::size_t PendingAnswers() const { return answers_.size(); }
   void Clear() { shown_.clear(); }
 
+  // While one exists no recorder is in force: boxes take their course as in the program (a
+  // test on a real display looks at them). The recorders are back when it goes.
+  class Paused {
+   public:
+    Paused() : paused_(current_) { current_ = nullptr; }
+    ~Paused() { current_ = paused_; }
+    Paused(const Paused&) = delete;
+    Paused& operator=(const Paused&) = delete;
+
+   private:
+    MessageBoxRecorder* paused_;
+  };
+
  private:
   friend void ShowMsg(const std::string& text);
   friend bool AskOkCancel(const std::string& text);

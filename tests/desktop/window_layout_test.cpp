@@ -49,16 +49,23 @@ class WindowLayoutTest : public DesktopTest {
     return {0, 0, window.width, window.OuterHeight() - kTallestTitleBar - window.bottom};
   }
 
-  // A window with a fixed outer size of its own, centred on the main window.
-  void ExpectSecondaryWindow(QWidget& shown, QSize outer, const XWindowGeometry& main) {
+  // A window of a fixed size, centred on the main window. A window with an outer size of its
+  // own keeps every control inside under the tallest title bar too; another has `client` as
+  // its client area's size.
+  void ExpectSecondaryWindow(QWidget& shown, QSize outer, const XWindowGeometry& main,
+                             QSize client = QSize()) {
     SCOPED_TRACE(shown.objectName().toStdString());
     shown.show();
     const std::optional<XWindowGeometry> at = Settled(shown);
     ASSERT_TRUE(at) << "never came to rest";
-    EXPECT_EQ(QSize(at->OuterWidth(), at->OuterHeight()), outer);
+    if (outer.isValid()) {
+      EXPECT_EQ(QSize(at->OuterWidth(), at->OuterHeight()), outer);
+      ExpectControlsInside(shown, UnderTallestTitleBar(*at));
+    } else {
+      EXPECT_EQ(QSize(at->width, at->height), client);
+    }
     ExpectCentredOn(*at, Centre2(main));
     ExpectControlsInside(shown, ClientArea(*at));
-    if (outer.isValid()) ExpectControlsInside(shown, UnderTallestTitleBar(*at));
     ExpectFixedSize(shown);
     shown.hide();
   }
@@ -75,7 +82,7 @@ class WindowLayoutTest : public DesktopTest {
 // The window manager frames the window only after Qt has placed it, so a window centred before
 // its frame is known could land off centre; every start lands centred.
 TEST_F(WindowLayoutTest, MainWindowHasItsOuterSizeAndLandsCentredOnTheScreenAtEveryStart) {
-  for (int start = 1; start <= 8; ++start) {
+  for (int start = 1; start <= 13; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
     const XWindowGeometry main = ShowMain();
     EXPECT_EQ(QSize(main.OuterWidth(), main.OuterHeight()), QSize(478, 479));
@@ -101,8 +108,7 @@ TEST_F(WindowLayoutTest, AboutConfigureAndUpdateWindowsHaveTheirSizesAndLandCent
     ExpectSecondaryWindow(about, QSize(429, 403), main);
     ExpectSecondaryWindow(update, QSize(475, 215), main);
     // Configure's size is its client area's.
-    ExpectSecondaryWindow(config, QSize(), main);
-    EXPECT_EQ(config.size(), QSize(TFConfig::kWidth, TFConfig::kHeight));
+    ExpectSecondaryWindow(config, QSize(), main, QSize(TFConfig::kWidth, TFConfig::kHeight));
   }
   FConfig = nullptr;
   FAbout = nullptr;
