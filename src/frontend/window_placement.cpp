@@ -66,8 +66,8 @@ void CentreFrame(QWidget* window, const QWidget* anchor) {
   const QRect area = TargetArea(window, anchor);
   if (!area.isValid()) return;
   const QMargins frame = ExpectedFrame(window, anchor);
-  const QPoint client = CentredCorner(area, Outer(window->size(), frame)) +
-                        QPoint(frame.left(), frame.top());
+  const QPoint client =
+      CentredCorner(area, Outer(window->size(), frame)) + QPoint(frame.left(), frame.top());
   window->setGeometry(QRect(client, window->size()));
 }
 

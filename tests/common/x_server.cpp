@@ -69,8 +69,8 @@ XServer::XServer(Manager manager) {
   if (pipe(fds) != 0) return;
   // -noreset: the test's own clients come and go; a server that reset whenever the last one
   // left could refuse the next connection meanwhile.
-  serverPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                      "-noreset", "-screen", "0", "1024x768x24"},
+  serverPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset",
+                      "-screen", "0", "1024x768x24"},
                      "", fds[1]);
   close(fds[1]);
   // The server writes its display number, then a line feed in a write of its own, once it
@@ -140,7 +140,8 @@ std::vector<std::string> XServer::WindowNames() const {
 }
 
 std::string XServer::Property(unsigned long id, const std::string& name) const {
-  return Run("xprop " + (id == 0 ? std::string("-root") : "-id " + std::to_string(id)) + " " + name);
+  return Run("xprop " + (id == 0 ? std::string("-root") : "-id " + std::to_string(id)) + " " +
+             name);
 }
 
 std::optional<XWindowGeometry> XServer::Geometry(unsigned long id) const {

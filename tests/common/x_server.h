@@ -19,7 +19,7 @@ namespace quibrel::testing {
 // A top-level window as the X server has it: its client area in root coordinates, and the
 // window manager's frame around it.
 struct XWindowGeometry {
-  int x = 0, y = 0, width = 0, height = 0;  // the client area
+  int x = 0, y = 0, width = 0, height = 0;       // the client area
   int left = 0, right = 0, top = 0, bottom = 0;  // the frame's extents (_NET_FRAME_EXTENTS)
 
   int OuterWidth() const { return width + left + right; }

@@ -94,7 +94,8 @@ TEST_F(WindowLayoutTest, MainWindowHasItsOuterSizeAndLandsCentredOnTheScreenAtEv
   }
 }
 
-TEST_F(WindowLayoutTest, AboutConfigureAndUpdateWindowsHaveTheirSizesAndLandCentredOnTheMainWindow) {
+TEST_F(WindowLayoutTest,
+       AboutConfigureAndUpdateWindowsHaveTheirSizesAndLandCentredOnTheMainWindow) {
   CopyPictures();
   const XWindowGeometry main = ShowMain();
   TFConfig config(window.get());
