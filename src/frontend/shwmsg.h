@@ -6,6 +6,8 @@
 // meanwhile even though the box's own event loop keeps the other windows painted. They may be
 // entered again from that loop (a box opened while another is open). Texts are the program's
 // 8-bit ISO-8859-1 strings; a carriage return, alone or before a line feed, starts a new line.
+// A box is at least as wide as its caption (the application title) needs in a title bar, and is
+// centred by its frame on the window it opens over.
 //
 // Without a display (no X11 or Wayland display configured, or the offscreen platform running)
 // nothing would ever answer a box, so the text goes to standard error and the box takes OK at

@@ -139,6 +139,16 @@ std::vector<std::string> XServer::WindowNames() const {
   return names;
 }
 
+std::vector<unsigned long> XServer::WindowsNamed(const std::string& name) const {
+  std::vector<unsigned long> ids;
+  std::istringstream lines(Run("xwininfo -root -tree"));
+  const std::string quoted = " \"" + name + "\": ";
+  for (std::string text; std::getline(lines, text);) {
+    if (text.find(quoted) != std::string::npos) ids.push_back(std::stoul(text, nullptr, 16));
+  }
+  return ids;
+}
+
 std::string XServer::Property(unsigned long id, const std::string& name) const {
   return Run("xprop " + (id == 0 ? std::string("-root") : "-id " + std::to_string(id)) + " " +
              name);

@@ -48,6 +48,8 @@ class XServer {
 
   // The names (WM_NAME) of all windows on the server that have one, a name once per window.
   std::vector<std::string> WindowNames() const;
+  // The ids of the windows named `name`, in the order the server lists them.
+  std::vector<unsigned long> WindowsNamed(const std::string& name) const;
 
   // The geometry of the top-level client window `id`; nothing when the server cannot tell, or
   // the window manager has not framed it yet (no frame extents).
