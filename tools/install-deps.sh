@@ -11,6 +11,7 @@ packages=(
   python3 python3-aiosmtpd
   libxml2-utils xmltv-util libxml2-dev
   xvfb xauth x11-utils
+  openbox
 )
 
 missing=()

@@ -47,11 +47,11 @@ class QAction;
 class QTimer;
 class QCloseEvent;
 class QShowEvent;
-class QMoveEvent;
-class QEvent;
 class QObject;
 
 namespace quibrel {
+
+class WindowPlacer;
 
 class TFmain : public QMainWindow {
   Q_OBJECT
@@ -113,14 +113,10 @@ class TFmain : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
   void ConnectHandlers();
-  // Keeps the outer size at 478 by 479 once the window manager's frame is known.
-  void FitOuterSize();
   // The engine's version, also while the engine is being freed.
   std::string Version() const;
   // The menu items that are enabled while no grab runs.
@@ -141,7 +137,7 @@ class TFmain : public QMainWindow {
   bool closing_ = false;            // FormClose is running
   bool closeHeld_ = false;          // a close came while the engine's client was in a request
   bool centred_ = false;            // placed on the screen at its first showing
-  bool watchingWindow_ = false;     // the native window's exposures are watched for its frame
+  WindowPlacer* placer_ = nullptr;  // a child of the window; keeps its outer size
   std::string version_;             // FVersion as the engine had it after creation
   std::string logText_;             // the run's log, lines separated by line feeds
   bool logStarted_ = false;         // logText_ holds a line, maybe an empty one

@@ -1,21 +1,24 @@
 // The main window's controls in their fixed places, its fixed outer size and its centring.
 //
 // Every control sits at an absolute place in the central widget, as the window was designed;
-// the window cannot be resized, so nothing moves. Qt learns the size of the window manager's
-// frame only once the window is on screen, so the inner size is corrected then, keeping the
-// outer size (frame included) at 478 by 479.
+// the window cannot be resized, so nothing moves. Its WindowPlacer keeps the outer size (frame
+// included) at 478 by 479 and centres the frame on the screen at the first showing.
 #include <QAction>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
-#include <QWindow>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "frontend/UMain.h"
 #include "frontend/control_places.h"
@@ -26,8 +29,32 @@ namespace quibrel {
 namespace {
 
 constexpr int kStatusBarHeight = 19;
+constexpr int kPanelMargin = 2;  // blank on either side of a panel's text
+constexpr int kPanelGap = 1;     // between two panels
+// The panels' designed widths, kept as their least widths: the design's font was narrower.
 constexpr int kPanelWidths[3] = {140, 180, 110};
 const char* const kPanelTexts[3] = {"Download Speed: 0B/s", "0B Downloaded", "00:00:00 Remaining"};
+
+// The widest texts the grab's reports can give each panel: the largest figure of each unit
+// before the next one is used (1,024 of a unit, or with one unit of precision 1,049,599), the
+// failed figure, and remaining times of up to 999 hours. A panel is widened to the widest of its
+// texts in the font in use; the trailing blanks of the padded texts need not show.
+const std::vector<std::vector<const char*>> kWidestPanelTexts = {
+    {"Download Speed: 1,024 KB/s", "Download Speed: 1,024 MB/s", "Download Speed: 1,024 GB/s",
+     "Download Speed: ERRORB/s"},
+    {"1,049,599 KB Downloaded", "1,049,599 MB Downloaded", "ERRORB Downloaded"},
+    {"00:00:00 Remaining", "999:59:59 remaining"},
+};
+
+// A panel's width: its designed one, or what its widest text needs in `font`.
+int PanelWidth(int panel, const QFont& font) {
+  const QFontMetrics metrics(font);
+  int width = kPanelWidths[panel];
+  for (const char* text : kWidestPanelTexts[static_cast<std::size_t>(panel)]) {
+    width = std::max(width, metrics.horizontalAdvance(QLatin1String(text)) + 2 * kPanelMargin);
+  }
+  return width;
+}
 
 // The user's notice about the listings; the wording is ours. It is kept to two lines: under a
 // window manager's title bar the fixed outer size leaves the notice less than its designed
@@ -98,21 +125,31 @@ void TFmain::BuildControls() {
   Label1->setWordWrap(true);
   Label1->setFont(SmallPrint(Label1->font()));
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // No taller than its two lines: under a title bar the rest of the designed height would lie
+  // below the client area.
+  Label1->setFixedHeight(std::min(Label1->height(), Label1->heightForWidth(Label1->width())));
 
   statbar = new QStatusBar(this);
   statbar->setObjectName(QStringLiteral("statbar"));
   statbar->setSizeGripEnabled(false);
   statbar->setFixedHeight(kStatusBarHeight);
   statbar->setFont(SmallPrint(statbar->font()));
-  // Each panel keeps its width; the bar's room beyond the last one stays empty.
+  // Each panel keeps its width, in a row of its own with narrow gaps: the bar's own spacing
+  // would leave the widened panels no room. The bar's room beyond the last one stays empty.
+  auto* row = new QWidget(statbar);
+  auto* rowLayout = new QHBoxLayout(row);
+  rowLayout->setContentsMargins(0, 0, 0, 0);
+  rowLayout->setSpacing(kPanelGap);
   for (int i = 0; i < 3; ++i) {
-    auto* panel = new QLabel(QLatin1String(kPanelTexts[i]), statbar);
+    auto* panel = new QLabel(QLatin1String(kPanelTexts[i]), row);
     panel->setObjectName(QStringLiteral("statbarPanel%1").arg(i));
-    panel->setContentsMargins(2, 0, 2, 0);
-    panel->setFixedWidth(kPanelWidths[i]);
-    statbar->addWidget(panel);
+    panel->setContentsMargins(kPanelMargin, 0, kPanelMargin, 0);
+    panel->setFixedWidth(PanelWidth(i, statbar->font()));
+    rowLayout->addWidget(panel);
     statbarPanels[i] = panel;
   }
+  rowLayout->addStretch();
+  statbar->addWidget(row, 1);
   setStatusBar(statbar);
 
   MainMenu1 = new QMenuBar(this);
@@ -127,48 +164,17 @@ void TFmain::BuildControls() {
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(10);
 
-  setFixedSize(kOuterWidth, kOuterHeight);
+  placer_ = new WindowPlacer(this, QSize(kOuterWidth, kOuterHeight));
   log->setFocus();
-}
-
-void TFmain::FitOuterSize() {
-  const QWindow* window = windowHandle();
-  if (window == nullptr) return;
-  const QMargins frame = window->frameMargins();
-  const QSize inner(kOuterWidth - frame.left() - frame.right(),
-                    kOuterHeight - frame.top() - frame.bottom());
-  if (inner != size()) setFixedSize(inner);
 }
 
 void TFmain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!watchingWindow_ && windowHandle() != nullptr) {
-    // A reparenting window manager frames the window before it first exposes it, without
-    // necessarily moving it: the exposure is when the frame's size can be known.
-    watchingWindow_ = true;
-    windowHandle()->installEventFilter(this);
-  }
-  FitOuterSize();
   ShowPendingLog();  // the lines logged while the window was hidden
-  if (!centred_) {
+  if (!centred_ && !event->spontaneous()) {
     centred_ = true;
-    CentreOnScreen(this, QSize(kOuterWidth, kOuterHeight));
+    placer_->Place(nullptr);
   }
-}
-
-void TFmain::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  if (isVisible()) FitOuterSize();
-}
-
-bool TFmain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible()) {
-    const QSize before = size();
-    FitOuterSize();
-    // Centred again with the frame now counted, unless the frame is still unknown.
-    if (size() != before) CentreOnScreen(this, QSize(kOuterWidth, kOuterHeight));
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace quibrel

@@ -2,7 +2,14 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QShowEvent>
+#include <QSizePolicy>
+#include <QSpacerItem>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +19,7 @@
 #include "frontend/application_title.h"
 #include "frontend/latin1_text.h"
 #include "frontend/qt_platform.h"
+#include "frontend/window_placement.h"
 
 namespace quibrel {
 
@@ -42,13 +50,46 @@ void ReportOnStandardError(const std::string& text, MsgKind kind) {
   WriteLocalLine(std::move(line));
 }
 
+// What a title bar needs beside its caption: the window menu's icon and three buttons, with
+// the window manager's padding.
+constexpr int kTitleBarButtonsWidth = 120;
+
+// A message box at least as wide as its caption needs in the title bar, centred by its frame on
+// the window it is opened over (the screen without one).
+class ProgramBox : public QMessageBox {
+ public:
+  ProgramBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+             QWidget* parent)
+      : QMessageBox(icon, title, text, buttons, parent), placer_(new WindowPlacer(this)) {
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);  // as window managers draw the caption
+    const int captionWidth =
+        QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtonsWidth;
+    // The box sizes itself to its layout whenever that changes: a row as wide as the caption
+    // needs, under everything else, holds it open.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+      grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                    grid->rowCount(), 0, 1, grid->columnCount());
+    }
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // sizes the box to its text and buttons
+    if (!event->spontaneous()) placer_->Place(parentWidget());
+  }
+
+ private:
+  WindowPlacer* placer_;  // a child of the box
+};
+
 MsgAnswer RunBox(MsgKind kind, const std::string& text) {
   const bool question = kind == MsgKind::kOkCancel;
   QWidget* parent = QApplication::activeModalWidget();
   if (parent == nullptr) parent = QApplication::activeWindow();
-  QMessageBox box(question ? QMessageBox::Question : QMessageBox::NoIcon, ApplicationTitle(),
-                  DisplayText(text),
-                  question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
+  ProgramBox box(question ? QMessageBox::Question : QMessageBox::NoIcon, ApplicationTitle(),
+                 DisplayText(text),
+                 question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.setDefaultButton(QMessageBox::Ok);

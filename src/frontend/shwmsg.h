@@ -6,6 +6,8 @@
 // meanwhile even though the box's own event loop keeps the other windows painted. They may be
 // entered again from that loop (a box opened while another is open). Texts are the program's
 // 8-bit ISO-8859-1 strings; a carriage return, alone or before a line feed, starts a new line.
+// A box is at least as wide as its caption (the application title) needs in a title bar, and is
+// centred by its frame on the window it opens over.
 //
 // Without a display (no X11 or Wayland display configured, or the offscreen platform running)
 // nothing would ever answer a box, so the text goes to standard error and the box takes OK at
@@ -64,6 +66,19 @@ class MessageBoxRecorder {
   const std::vector<ShownMsg>& Shown() const { return shown_; }
   std::size_t PendingAnswers() const { return answers_.size(); }
   void Clear() { shown_.clear(); }
+
+  // While one exists no recorder is in force: boxes take their course as in the program (a
+  // test on a real display looks at them). The recorders are back when it goes.
+  class Paused {
+   public:
+    Paused() : paused_(current_) { current_ = nullptr; }
+    ~Paused() { current_ = paused_; }
+    Paused(const Paused&) = delete;
+    Paused& operator=(const Paused&) = delete;
+
+   private:
+    MessageBoxRecorder* paused_;
+  };
 
  private:
   friend void ShowMsg(const std::string& text);

@@ -80,14 +80,16 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   Image3 = MakeClickable(this, "Image3", QRect(285, 96, 128, 128));
   Image4 = MakeClickable(this, "Image4", QRect(16, 200, 120, 40));
 
+  // The credits and OK stand lower and right of the pictures, so that the fixed outer size
+  // holds them under a title bar of up to 30 pixels.
   GroupBox1 =
-      Placed(new QGroupBox(QStringLiteral("Credits"), this), "GroupBox1", {8, 250, 413, 108});
+      Placed(new QGroupBox(QStringLiteral("Credits"), this), "GroupBox1", {8, 258, 413, 100});
   Image2 = MakeClickable(GroupBox1, "Image2", QRect(12, 28, 120, 40));
   Label2 = MakeLink(GroupBox1, "Label2", QPoint(148, 26), links::kToolkitCredit);
   Label3 = MakeLink(GroupBox1, "Label3", QPoint(148, 50), links::kPngLibraryCredit);
   Label1 = MakeLink(GroupBox1, "Label1", QPoint(148, 74), links::kLogoToolCredit);
 
-  Button1 = Placed(new QPushButton(QStringLiteral("OK"), this), "Button1", {177, 368, 75, 25});
+  Button1 = Placed(new QPushButton(QStringLiteral("OK"), this), "Button1", {346, 228, 75, 25});
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 

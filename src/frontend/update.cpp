@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QString>
 
 #include <algorithm>
@@ -97,7 +98,7 @@ std::string UpdateServersPath() {
 
 TFUpdate::TFUpdate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FUpdate"));
-  resize(475, 215);
+  placer_ = new WindowPlacer(this, QSize(475, 215));
 
   LCurVer = MakeLabel(this, "LCurVer", "Current version:", 16, 8, 97, 16);
   LLatVer = MakeLabel(this, "LLatVer", "Latest Version:", 176, 8, 87, 16);
@@ -114,7 +115,9 @@ TFUpdate::TFUpdate(QWidget* parent) : QDialog(parent) {
   EDown = MakeLinkEdit(this, "EDown", 16, 152);
   BCopyDown = MakeButton(this, "BCopyDown", "Copy Link", 304, 150, 75, 25);
   BOpenDown = MakeButton(this, "BOpenDown", "Open Link", 392, 150, 75, 25);
-  BOK = MakeButton(this, "BOK", "OK", 196, 184, 75, 25);
+  // OK stands at the end of the check's row, under the Open Link buttons: below the links the
+  // fixed outer size leaves no room for a row of its own under a title bar.
+  BOK = MakeButton(this, "BOK", "OK", 392, 64, 75, 25);
 
   for (QPushButton* button : {BCheck, BCopyInfo, BOpenInfo, BCopyDown, BOpenDown, BOK}) {
     button->setAutoDefault(false);
@@ -137,8 +140,12 @@ void TFUpdate::Prepare(const std::string& Name, const std::string& Version) {
   FProgName = Name;
   FCurVersion = Version;
   ReportExceptions([this] { FormShow(); });
-  CentreOver(this, Fmain);
   CServer->setFocus();
+}
+
+void TFUpdate::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) placer_->Place(Fmain);
 }
 
 void TFUpdate::FormShow() {

@@ -25,10 +25,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 
 namespace quibrel {
 
 class TIdHTTP;
+class WindowPlacer;
 
 class TFUpdate : public QDialog {
  public:
@@ -56,7 +58,7 @@ class TFUpdate : public QDialog {
   // Prepare, then the window is shown modally; returns its result.
   int Execute(const std::string& Name, const std::string& Version);
   // What Execute does before the window shows: the caption, the two fields, FormShow (a failure
-  // is reported), the place over the main window and the focus on CServer.
+  // is reported) and the focus on CServer. Each showing centres the window on the main window.
   void Prepare(const std::string& Name, const std::string& Version);
 
   // Every way of closing the window ends here; refused while a check runs.
@@ -69,8 +71,12 @@ class TFUpdate : public QDialog {
   void BCopyDownClick();
   void BOpenDownClick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
-  bool checking_ = false;  // BCheckClick is under way
+  bool checking_ = false;           // BCheckClick is under way
+  WindowPlacer* placer_ = nullptr;  // a child of the window; keeps its outer size
 };
 
 // Runs one update check in a modal window; returns when the user has closed it.

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
@@ -13,6 +14,9 @@ namespace quibrel {
 
 namespace {
 
+// A window manager that keeps moving a window elsewhere is not fought for longer than this.
+constexpr int kMostCorrections = 8;
+
 // The top left corner that centres a frame of `outerSize` in `area`.
 QPoint CentredCorner(const QRect& area, const QSize& outerSize) {
   return {area.left() + (area.width() - outerSize.width()) / 2,
@@ -23,43 +27,62 @@ bool Visible(const QWidget* anchor) {
   return anchor != nullptr && anchor->isVisible();
 }
 
-// What the window system's frame adds to a window's width and height; nothing until the window
-// has been framed.
-QSize FrameOf(const QWidget* window) {
-  return window->frameGeometry().size() - window->size();
+// What the window system's frame adds on each side of the window's client area; nothing until
+// the window has been framed. The platform window knows it first: the widget's own frame
+// geometry follows only with the window's next move.
+QMargins FrameOf(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
 // The window's own frame once it has one, else the frame its anchor has.
-QSize ExpectedFrame(const QWidget* window, const QWidget* anchor) {
-  const QSize own = FrameOf(window);
-  if (own != QSize(0, 0) || !Visible(anchor)) return own;
+QMargins ExpectedFrame(const QWidget* window, const QWidget* anchor) {
+  const QMargins own = FrameOf(window);
+  if (!own.isNull() || !Visible(anchor)) return own;
   return FrameOf(anchor);
 }
 
-void CentreFrame(QWidget* window, const QWidget* anchor, const QSize& outerSize) {
-  if (Visible(anchor)) {
-    window->move(CentredCorner(anchor->frameGeometry(), outerSize));
-  } else {
-    CentreOnScreen(window, outerSize);
-  }
+QRect FrameRect(const QWidget* window, const QMargins& frame) {
+  return window->geometry().marginsAdded(frame);
+}
+
+QSize Outer(const QSize& inner, const QMargins& frame) {
+  return inner + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
+// What the window's frame is centred in: the anchor's frame, else the available area of the
+// screen the window appears on (nothing without any screen).
+QRect TargetArea(const QWidget* window, const QWidget* anchor) {
+  if (Visible(anchor)) return FrameRect(anchor, FrameOf(anchor));
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// Puts the client area where the window's frame, of the size and sides expected, is centred
+// on its target. The client area's own place is given, not the frame's: the window system then
+// has nothing to interpret.
+void CentreFrame(QWidget* window, const QWidget* anchor) {
+  const QRect area = TargetArea(window, anchor);
+  if (!area.isValid()) return;
+  const QMargins frame = ExpectedFrame(window, anchor);
+  const QPoint client =
+      CentredCorner(area, Outer(window->size(), frame)) + QPoint(frame.left(), frame.top());
+  window->setGeometry(QRect(client, window->size()));
 }
 
 }  // namespace
 
 void CentreOver(QWidget* window, const QWidget* anchor) {
-  CentreFrame(window, anchor, window->size() + ExpectedFrame(window, anchor));
-}
-
-void CentreOnScreen(QWidget* window, const QSize& outerSize) {
-  const QScreen* screen = window->screen();
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  window->move(CentredCorner(screen->availableGeometry(), outerSize));
+  CentreFrame(window, anchor);
 }
 
 WindowPlacer::WindowPlacer(QWidget* window, QSize outerSize)
     : QObject(window), window_(window), outerSize_(outerSize) {
   if (outerSize_.isValid()) window_->setFixedSize(outerSize_);  // until a frame is known
+  // No placing before the placer's own: it would let the window system take a place asked
+  // for as the frame's.
+  window_->setAttribute(Qt::WA_Moved);
 }
 
 void WindowPlacer::Place(const QWidget* anchor) {
@@ -68,25 +91,46 @@ void WindowPlacer::Place(const QWidget* anchor) {
     watching_ = true;
     window_->windowHandle()->installEventFilter(this);
   }
-  FitAndCentre();
-  pendingCheck_ = true;
+  placing_ = true;
+  exposed_ = false;
+  moves_ = 0;
+  Fit();
+  Centre();
 }
 
-void WindowPlacer::FitAndCentre() {
-  assumedFrame_ = ExpectedFrame(window_, anchor_);
-  if (outerSize_.isValid()) {
-    const QSize inner = outerSize_ - assumedFrame_;
-    if (inner != window_->size()) window_->setFixedSize(inner);
-  }
-  CentreFrame(window_, anchor_, window_->size() + assumedFrame_);
+void WindowPlacer::Fit() {
+  if (!outerSize_.isValid()) return;
+  const QMargins frame = ExpectedFrame(window_, anchor_);
+  const QSize inner =
+      outerSize_ - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+  if (inner != window_->size()) window_->setFixedSize(inner);
+}
+
+bool WindowPlacer::InPlace() const {
+  const QRect frame = FrameRect(window_, FrameOf(window_));
+  const QRect area = TargetArea(window_, anchor_);
+  return !area.isValid() || frame.topLeft() == CentredCorner(area, frame.size());
+}
+
+void WindowPlacer::Centre() {
+  CentreFrame(window_, anchor_);
 }
 
 bool WindowPlacer::eventFilter(QObject* watched, QEvent* event) {
-  if (pendingCheck_ && watched == window_->windowHandle() && event->type() == QEvent::Expose &&
-      window_->isVisible()) {
-    // The window manager frames a window before it first exposes it: its own frame is known now.
-    pendingCheck_ = false;
-    if (FrameOf(window_) != assumedFrame_) FitAndCentre();
+  const QEvent::Type type = event->type();
+  if (watched == window_->windowHandle() && window_->isVisible() &&
+      (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)) {
+    // The window manager frames a window before it first exposes it.
+    if (type == QEvent::Expose && window_->windowHandle()->isExposed()) exposed_ = true;
+    Fit();
+    if (placing_) {
+      if (!InPlace() && moves_ < kMostCorrections) {
+        ++moves_;
+        Centre();
+      } else if (exposed_) {
+        placing_ = false;
+      }
+    }
   }
   return QObject::eventFilter(watched, event);
 }

@@ -54,7 +54,9 @@ TEST_F(MainWindowTest, ControlsKeepTheirDesignedNamesCaptionsAndPlaces) {
   };
   for (const Place& place : {Place{"pb", {0, 16, 393, 17}}, Place{"pb2", {0, 40, 393, 17}},
                              Place{"log", {96, 80, 377, 289}}, Place{"BGrab", {0, 80, 89, 25}},
-                             Place{"Label1", {0, 380, 465, 52}}}) {
+                             // The notice no taller than its two lines, so that it lies wholly
+                             // in the client area under a title bar.
+                             Place{"Label1", {0, 380, 465, w.Label1->heightForWidth(465)}}}) {
     auto* widget = w.findChild<QWidget*>(place.name);
     ASSERT_NE(widget, nullptr) << place.name;
     EXPECT_EQ(widget->geometry(), place.rect) << place.name;
@@ -83,14 +85,17 @@ TEST_F(MainWindowTest, ControlsKeepTheirDesignedNamesCaptionsAndPlaces) {
   EXPECT_FALSE(statbar->isSizeGripEnabled());
   EXPECT_EQ(statbar->height(), 19);
   EXPECT_EQ(statbar->geometry().bottom(), w.height() - 1);
-  // Each panel keeps its own width; the last one does not run on to the bar's end.
+  // Each panel keeps its own width, the designed one or wider (what its widest text needs in
+  // the font in use); the last one does not run on to the bar's end.
   const char* texts[3] = {"Download Speed: 0B/s", "0B Downloaded", "00:00:00 Remaining"};
   const int widths[3] = {140, 180, 110};
   QLabel* const* panels = w.statbarPanels;
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(panels[i]->text(), texts[i]);
-    EXPECT_EQ(panels[i]->width(), widths[i]) << i;
+    EXPECT_GE(panels[i]->width(), widths[i]) << i;
+    EXPECT_EQ(panels[i]->minimumWidth(), panels[i]->maximumWidth()) << i;
   }
+  EXPECT_LE(w.Label1->height(), 52);
   EXPECT_LT(panels[2]->geometry().right(), statbar->width() - 8);
   EXPECT_LT(panels[0]->geometry().right(), panels[1]->x());
   EXPECT_LT(panels[1]->geometry().right(), panels[2]->x());

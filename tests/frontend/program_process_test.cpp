@@ -29,6 +29,7 @@
 #include "common/sample_data.h"
 #include "common/sample_service.h"
 #include "common/temp_dir.h"
+#include "common/x_server.h"
 #include "common/xmltv_lint.h"
 #include "frontend/start_scripts.h"
 
@@ -747,84 +748,6 @@ TEST(ProgramProcessTest, ALogOfRootsIsReplacedOrTheFailureIsPrintedOnStandardErr
     }
   }
 }
-
-// An X server of the test's own (Xvfb without a window manager) on a display it picks itself.
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      close(fds[0]);
-      const int null = open("/dev/null", O_RDWR);
-      if (null >= 0) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      const std::string fd = std::to_string(fds[1]);
-      // -noreset: the test's own clients come and go; a server that reset whenever the last
-      // one left could refuse the program's connection meanwhile.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen",
-             "0", "1024x768x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The server writes its display number, then a line feed in a write of its own, once it
-    // accepts clients; it gives up when the line feed finds the pipe closed.
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    char c = 0;
-    while (number.size() < 8 && poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 &&
-           c != '\n') {
-      number += c;
-    }
-    if (c == '\n' && !number.empty()) display_ = ":" + number;
-    close(fds[0]);
-    // Ready once it answers a client; a server that ended meanwhile is no server.
-    const std::string probe = "xwininfo -root -display " + display_ + " > /dev/null 2>&1";
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!display_.empty() && std::system(probe.c_str()) != 0) {
-      if (std::chrono::steady_clock::now() > deadline) display_.clear();
-      std::this_thread::sleep_for(50ms);
-    }
-  }
-  ~XServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  // Empty when the server did not start.
-  const std::string& Display() const { return display_; }
-
-  // The names (WM_NAME) of all windows on the server that have one, a name once per window.
-  std::vector<std::string> WindowNames() const {
-    std::vector<std::string> names;
-    const std::string command = "xwininfo -root -tree -display " + display_ + " 2>/dev/null";
-    FILE* out = popen(command.c_str(), "r");
-    if (out == nullptr) return names;
-    char line[1024];
-    while (std::fgets(line, sizeof line, out) != nullptr) {
-      // A named window reads: 0x200006 "Quibrel 2.17L": ("quibrel" "quibrel")  478x479+...
-      const std::string text = line;
-      const std::size_t open = text.find(" \"");
-      const std::size_t close = text.find("\": ", open == std::string::npos ? 0 : open);
-      if (open != std::string::npos && close != std::string::npos) {
-        names.push_back(text.substr(open + 2, close - open - 2));
-      }
-    }
-    pclose(out);
-    return names;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // On a real X server the window system is given each window's caption exactly: Qt appends
 // nothing to it. A silent run whose grab finds nothing shows its window for the fatal error,

@@ -332,7 +332,7 @@ TEST_F(UpdateCheckTest, CheckForUpdatesRunsOneModalWindow) {
       return;
     }
     caption = shown->windowTitle();
-    size = shown->size();
+    size = shown->frameGeometry().size();  // the outer size, frame included
     focusOnServers = shown->focusWidget() == shown->CServer;
     shown->BCheck->click();
     shown->BOK->click();

@@ -158,18 +158,20 @@ TEST_F(WindowFramesTest, SilentRunWindowShownForAFatalErrorCarriesItsCaption) {
 
 // Offscreen windows know their frame from their first showing on; under a window manager a
 // window is framed only after it has been placed. Placed before it is framed, a window counts
-// the frame its anchor has.
+// the frame its anchor has: its client area lies where that frame, centred, would hold it.
 TEST_F(WindowFramesTest, WindowPlacedBeforeItIsFramedCountsItsAnchorsFrame) {
   CreateWindows();
   const QRect main = window->frameGeometry();
   const QSize frame = main.size() - window->size();
+  const QPoint frameCorner = window->geometry().topLeft() - main.topLeft();
   ASSERT_NE(frame, QSize(0, 0));
   for (QWidget* placed :
        {static_cast<QWidget*>(config.get()), static_cast<QWidget*>(about.get())}) {
     SCOPED_TRACE(placed->objectName().toStdString());
     ASSERT_EQ(placed->frameGeometry().size(), placed->size());  // not framed yet
     CentreOver(placed, window.get());
-    EXPECT_EQ(placed->pos(), CentredOver(main, placed->size() + frame));
+    EXPECT_EQ(placed->geometry().topLeft(),
+              CentredOver(main, placed->size() + frame) + frameCorner);
   }
 }
 
