@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/privileges.h"
 #include "common/smtp_sink.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
@@ -93,6 +94,7 @@ class EMailLogTest : public ::testing::Test {
 };
 
 TEST_F(EMailLogTest, SendsTheLogAsPlainTextAndSavesTheWholeLogAfterwards) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   RunShutdown(sink.Host());
 
@@ -130,6 +132,7 @@ TEST_F(EMailLogTest, SendsTheLogAsPlainTextAndSavesTheWholeLogAfterwards) {
 }
 
 TEST_F(EMailLogTest, BodyEndsAsTheAttachmentSettingSays) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   struct Case {
     bool readBack;  // FOnGetLog assigned
     bool emailXML;
@@ -155,6 +158,7 @@ TEST_F(EMailLogTest, BodyEndsAsTheAttachmentSettingSays) {
 }
 
 TEST_F(EMailLogTest, AttachesTheOutputFileByItsFileName) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   std::string xml = "<?xml version=\"1.0\"?>\n<tv>\n";
   for (int i = 0; i < 256; ++i) xml += static_cast<char>(i);  // every byte value survives
   xml += "\n.\n</tv>\n";
@@ -190,6 +194,7 @@ TEST_F(EMailLogTest, AttachesTheOutputFileByItsFileName) {
 }
 
 TEST_F(EMailLogTest, EveryAddressOfTheSettingGetsTheMailAndTheFirstSendsIt) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
     grabber.FEMailAddress = "first@example.com, second@example.org";
@@ -207,6 +212,7 @@ TEST_F(EMailLogTest, EveryAddressOfTheSettingGetsTheMailAndTheFirstSendsIt) {
 // The setting may name its addresses as a mail program writes them; an entry without an
 // address fails the e-mail instead of sending it somewhere.
 TEST_F(EMailLogTest, AddressesWithDisplayNamesAreParsedAndAnEntryWithoutOneFails) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
     grabber.FEMailAddress = "Joe <joe@example.com>, ann@example.org (Ann)";
@@ -229,6 +235,7 @@ TEST_F(EMailLogTest, AddressesWithDisplayNamesAreParsedAndAnEntryWithoutOneFails
 }
 
 TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   // Passed through raw, the blank line would end the header early and make the rest body text.
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
@@ -247,6 +254,7 @@ TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
 }
 
 TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   struct Case {
     const char* name;
     SmtpSinkMode mode;
@@ -293,6 +301,7 @@ TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
 // one "Timeouts (ms)" period at most. Only the first is a failure: before QUIT the message was
 // accepted.
 TEST_F(EMailLogTest, AStalledServerHoldsTheShutdownForOnePeriodAtMost) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   for (const SmtpSinkMode mode : {SmtpSinkMode::kStallData, SmtpSinkMode::kStallQuit}) {
     const bool stallsData = mode == SmtpSinkMode::kStallData;
     SCOPED_TRACE(stallsData ? "stall after the message" : "stall on QUIT");
@@ -313,6 +322,7 @@ TEST_F(EMailLogTest, AStalledServerHoldsTheShutdownForOnePeriodAtMost) {
 }
 
 TEST_F(EMailLogTest, NoMailOutsideTheAutomaticMode) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) { grabber.FGrabMode = false; });
   EXPECT_TRUE(sink.Sessions().empty());

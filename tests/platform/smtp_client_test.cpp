@@ -29,6 +29,10 @@ TIdMessage LogMessage(const std::string& recipients) {
   return message;
 }
 
+// The client is told its server's port, so its sinks listen on any free one: these tests need
+// no right to listen on port 25.
+constexpr int kAnyPort = 0;
+
 void PointAt(TIdSMTP& client, const SmtpSink& sink) {
   client.Host = sink.Host();
   client.Port = sink.Port();
@@ -44,7 +48,7 @@ std::string Between(const std::string& text, const std::string& from, const std:
 }
 
 TEST(SmtpClientTest, SendsEnvelopeHeadersAndBodyToEveryRecipient) {
-  SmtpSink sink;
+  SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   TIdMessage message = LogMessage(" first@example.com , ,second@example.org");
@@ -82,7 +86,7 @@ TEST(SmtpClientTest, AttachesTheFileByNameWithItsExactBytes) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7 % 256);
   dir.Write("listings.xml", bytes);
-  SmtpSink sink;
+  SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   TIdMessage message = LogMessage("someone@example.com");
@@ -127,7 +131,7 @@ TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
-    SmtpSink sink;
+    SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
     TIdSMTP client;
     PointAt(client, sink);
     TIdMessage message = LogMessage(c.list);
@@ -148,7 +152,7 @@ TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
 // An entry without an address, or one that is not an address at all, fails the mail before
 // anything is sent.
 TEST(SmtpClientTest, AnEntryWithoutAnAddressIsAFailureAndNothingIsSent) {
-  SmtpSink sink;
+  SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   for (const char* list :
@@ -167,7 +171,7 @@ TEST(SmtpClientTest, AnEntryWithoutAnAddressIsAFailureAndNothingIsSent) {
 }
 
 TEST(SmtpClientTest, FallsBackToHeloWhenEhloIsRefused) {
-  SmtpSink sink(SmtpSinkMode::kNoEhlo);
+  SmtpSink sink(SmtpSinkMode::kNoEhlo, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   client.Send(LogMessage("someone@example.com"));
@@ -180,7 +184,7 @@ TEST(SmtpClientTest, FallsBackToHeloWhenEhloIsRefused) {
 }
 
 TEST(SmtpClientTest, RejectedRecipientRaisesWithTheServersReply) {
-  SmtpSink sink(SmtpSinkMode::kRejectRecipient);
+  SmtpSink sink(SmtpSinkMode::kRejectRecipient, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   try {
@@ -211,7 +215,7 @@ TEST(SmtpClientTest, ConnectionFailuresRaiseSocketErrors) {
 }
 
 TEST(SmtpClientTest, SilentServerEndsInReadTimeoutWhileTheHookRuns) {
-  SmtpSink sink(SmtpSinkMode::kSilent);
+  SmtpSink sink(SmtpSinkMode::kSilent, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   client.ReadTimeout = 300;
@@ -243,7 +247,7 @@ TEST(SmtpClientTest, GreetingsThatAreNoRepliesRaiseSocketErrorsNamingTheServer) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    SmtpSink sink(c.mode);
+    SmtpSink sink(c.mode, kAnyPort);
     TIdSMTP client;
     PointAt(client, sink);
     std::string expected = c.expected;
@@ -265,7 +269,7 @@ TEST(SmtpClientTest, StalledRepliesEndWithinOnePeriodWhileTheHookRuns) {
   for (const SmtpSinkMode mode : {SmtpSinkMode::kStallData, SmtpSinkMode::kStallQuit}) {
     const bool stallsData = mode == SmtpSinkMode::kStallData;
     SCOPED_TRACE(stallsData ? "stall after the message" : "stall on QUIT");
-    SmtpSink sink(mode);
+    SmtpSink sink(mode, kAnyPort);
     TIdSMTP client;
     PointAt(client, sink);
     client.ReadTimeout = static_cast<int32_t>(kPeriod.count());
@@ -296,7 +300,7 @@ TEST(SmtpClientTest, StalledRepliesEndWithinOnePeriodWhileTheHookRuns) {
 }
 
 TEST(SmtpClientTest, ReportsTransferEventsAndLetsHandlerExceptionsThrough) {
-  SmtpSink sink;
+  SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   TIdMessage message = LogMessage("someone@example.com");
