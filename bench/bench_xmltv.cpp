@@ -69,6 +69,7 @@ void BM_WriteProgrammes(benchmark::State& state) {
     {
       TXMLTV writer(file);
       WriteProgrammes(writer, state.range(0), desc);
+      writer.Finish();
     }
     state.PauseTiming();
     documentBytes = static_cast<int64_t>(std::filesystem::file_size(file));

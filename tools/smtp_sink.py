@@ -16,6 +16,7 @@ Modes:
   garbage-greeting  greets with a line that is not an SMTP reply, then sends nothing more.
   endless-greeting  greets with 160 KB of continuation lines ("220-...") and never the last one.
   stall-data   takes the whole message, then never replies to its end (nothing is kept).
+  reject-data  takes the whole message, then answers its end with 554 (nothing is kept).
   stall-quit   a plain server that never replies to QUIT.
 
 Once listening it writes the ready file (atomically) holding the port it listens on; SIGTERM
@@ -53,6 +54,8 @@ class Recorder:
     async def handle_DATA(self, server, session, envelope):
         if self.mode == "stall-data":
             await stall()
+        if self.mode == "reject-data":
+            return "554 5.6.0 Message rejected"
         server.message_count += 1
         final = os.path.join(server.session_dir, "message-%d" % server.message_count)
         partial = final + ".partial"
@@ -194,7 +197,7 @@ def main():
     parser.add_argument("--port", type=int, default=25, help="0: any free port")
     parser.add_argument("--mode", default="normal",
                         choices=["normal", "no-ehlo", "reject-rcpt", "stall-data",
-                                 "stall-quit", *RAW_GREETINGS])
+                                 "reject-data", "stall-quit", *RAW_GREETINGS])
     parser.add_argument("--dir", required=True, help="where the sessions are written")
     parser.add_argument("--ready", required=True, help="written once listening")
     args = parser.parse_args()

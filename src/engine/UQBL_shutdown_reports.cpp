@@ -4,14 +4,19 @@
 // Both take the log text from the owner's read-back callback, so the owner releases the engine
 // while its log display still exists. Each step logs its own failure as one line at llError
 // with the exception's message in quotes and no exception line, then returns: the destructor
-// always goes on with the next step. The mail client exists only while the e-mail is sent, and
-// is released at the end of the step whatever happened; its transfer events drive the progress
-// bars like a download does, and it pumps GUI events while it waits.
+// always goes on with the next step. The log file's failure line, which no later step can save,
+// is written to standard error too. The log file is replaced whole (platform/files.h). The mail
+// client exists only while the e-mail is sent, and is released at the end of the step whatever
+// happened; its transfer events drive the progress bars like a download does, and it pumps GUI
+// events while it waits.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/UQBL.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 
@@ -85,6 +90,13 @@ class ReleaseOnExit {
   std::unique_ptr<TIdSMTP>& client_;
 };
 
+// One line on standard error, the bytes as the log file would have held them.
+void CopyToStandardError(std::string line) {
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void TQBLGrabber::EMailLog() {
@@ -121,14 +133,19 @@ void TQBLGrabber::EMailLog() {
 
 void TQBLGrabber::SaveLogFile() {
   try {
-    // Created (or emptied) before the log is read, so the text holds every line up to here.
-    TFileStream file(FLogFile, TFileMode::fmCreate);
+    // Begun before the log is read, so the text holds every line up to here. The new log
+    // replaces the previous one only once it is whole: a full disk leaves the previous one.
+    TFileStream file(FLogFile, TFileMode::fmReplace);
     std::string logText;
     if (FOnGetLog) FOnGetLog(logText);
     file.Write(logText);
     file.Close();
   } catch (const std::exception& error) {
-    Log("Error saving log: \"" + ExceptionMessage(error) + "\"", llError);
+    const std::string failure = "Error saving log: \"" + ExceptionMessage(error) + "\"";
+    Log(failure, llError);
+    // The log display ends with the run, and for a grab run by cron the log file is the only
+    // record of it: the failure goes where cron collects a run's output as well.
+    CopyToStandardError(LongTimeText(Now()) + " - " + failure);
   }
 }
 

@@ -7,13 +7,13 @@
 // holding the texts written, and the cast list is released once the credits are out.
 //
 // Nothing is caught here. A failure ends the write at once and reaches the grab; the writer is
-// then abandoned, so nothing partial is ever published: the document is written beside the
-// output file and replaces it only once it is whole, and the previous output file stays exactly
-// as it was otherwise (two grabs that overlap each publish a whole document, the later one last).
-// Bar 2 counts programmes and is reported every 16 programmes, and once more at the end; every
-// report may let GUI events run, but nothing here reads the cancel request.
+// then released unfinished, and only Finish publishes, so nothing partial is ever published: the
+// document is written beside the output file and replaces it only once it is whole, and the
+// previous output file stays exactly as it was otherwise (two grabs that overlap each publish a
+// whole document, the later one last). Bar 2 counts programmes and is reported every 16 programmes,
+// and once more at the end; every report may let GUI events run, but nothing here reads the cancel
+// request.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "engine/UQBL.h"
@@ -154,44 +154,38 @@ void WriteProgramme(TQBLGrabber& g, TXMLTV& w, ProgrammeChannels& channels, TPro
 }  // namespace
 
 void TQBLGrabber::WriteXML(TProgList* Progs) {
-  auto writer = std::make_unique<TXMLTV>(FOutputFile);
+  TXMLTV writer(FOutputFile);
   const int32_t count = Progs->Count();
-  try {
-    TSystemTime today;
-    DateTimeToSystemTime(Date(), today);
-    writer->AddTV(FormatDate(today), kProviderHomePage, kProviderName, "Quibrel " + FVersion,
-                  kProgramHomePage);
+  TSystemTime today;
+  DateTimeToSystemTime(Date(), today);
+  writer.AddTV(FormatDate(today), kProviderHomePage, kProviderName, "Quibrel " + FVersion,
+               kProgramHomePage);
 
-    if (FUserChannels) {
-      TChannel* chan = FUserChannels->First();
-      for (int32_t i = 0; i < FUserChannels->Count(); ++i) {
-        writer->AddChannel(chan->XmltvId);
-        writer->AddDisplayName(chan->Name);
-        if (FUserChannels->CurrentIndex() < FUserChannels->Count()) chan = FUserChannels->Next();
-      }
+  if (FUserChannels) {
+    TChannel* chan = FUserChannels->First();
+    for (int32_t i = 0; i < FUserChannels->Count(); ++i) {
+      writer.AddChannel(chan->XmltvId);
+      writer.AddDisplayName(chan->Name);
+      if (FUserChannels->CurrentIndex() < FUserChannels->Count()) chan = FUserChannels->Next();
     }
-
-    SetProgress(pkMax, count, 2);
-    SetProgress(pkPosition, 0, 2);
-
-    ProgrammeChannels channels(FUserChannels.get());
-    TProgram* prog = Progs->First();
-    for (int32_t i = 0; i < count; ++i) {
-      if (!(FIgnoreTBA && IsToBeAnnounced(*prog))) WriteProgramme(*this, *writer, channels, *prog);
-      if (Progs->CurrentIndex() < count) prog = Progs->Next();
-      // Skipped programmes count like written ones.
-      const int32_t index = Progs->CurrentIndex();
-      if (index % kProgressEvery == 0) {
-        SetProgress(pkPosition, index, 2);
-        UpdateTotalProgress();
-      }
-    }
-    writer->Finish();  // closes every open element, then the file, reporting a failed last write
-  } catch (...) {
-    writer->Abandon();
-    throw;
   }
-  writer.reset();
+
+  SetProgress(pkMax, count, 2);
+  SetProgress(pkPosition, 0, 2);
+
+  ProgrammeChannels channels(FUserChannels.get());
+  TProgram* prog = Progs->First();
+  for (int32_t i = 0; i < count; ++i) {
+    if (!(FIgnoreTBA && IsToBeAnnounced(*prog))) WriteProgramme(*this, writer, channels, *prog);
+    if (Progs->CurrentIndex() < count) prog = Progs->Next();
+    // Skipped programmes count like written ones.
+    const int32_t index = Progs->CurrentIndex();
+    if (index % kProgressEvery == 0) {
+      SetProgress(pkPosition, index, 2);
+      UpdateTotalProgress();
+    }
+  }
+  writer.Finish();  // closes every open element, then the file, reporting a failed last write
   // After the walk the cursor stands on the last programme, at the count; an empty list has no
   // cursor to read, and its count of 0 is the position.
   SetProgress(pkPosition, count, 2);

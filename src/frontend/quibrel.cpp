@@ -20,6 +20,7 @@
 #include "frontend/uabout.h"
 #include "frontend/update.h"
 #include "frontend/window_registry.h"
+#include "platform/broken_pipe.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -77,6 +78,8 @@ void DesktopRunWindows() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An output file on a pipe whose reader has gone is a failed write, not the end of the run.
+  IgnoreBrokenPipes();
   SetProgramPath(StartedProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : ""));
   const RunSwitches switches = ReadRunSwitches(Parameters(argc, argv));
   if (!switches.GrabMode && !DisplayOrPlatformChosen()) {

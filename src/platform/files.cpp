@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
@@ -41,16 +43,40 @@ class UniqueFd {
   int fd_;
 };
 
-// When this process began, as near as its own start-up can tell: a temporary file last written
-// before then cannot be one that this process is still writing.
+// When this process began, on the clock the kernel stamps files with: the coarse clock, which
+// lags the precise one by up to a tick. A file written after this process began never looks
+// older than it; one written in the same tick just before looks no older either, and a later
+// save removes it.
 const timespec kProcessStart = [] {
   timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return now;
 }();
 
 bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The temporary files this process is writing now, by the name each was made with and the file
+// it is (device and inode), so that a sweep never takes one of them for a leftover of an earlier
+// process with the same number. The process saves its files on one thread.
+using FileId = std::pair<dev_t, ino_t>;
+
+std::map<std::string, FileId>& TemporariesBeingWritten() {
+  static std::map<std::string, FileId> files;
+  return files;
+}
+
+bool BeingWritten(const struct stat& info) {
+  const auto& files = TemporariesBeingWritten();
+  return std::any_of(files.begin(), files.end(), [&info](const auto& file) {
+    return file.second == FileId{info.st_dev, info.st_ino};
+  });
+}
+
+// The temporary file is renamed or removed: this process writes it no longer.
+void ForgetTemporary(const std::string& tempPath) {
+  TemporariesBeingWritten().erase(tempPath);
 }
 
 // What stands between a replaced file's name and the rest of its temporary file's name:
@@ -76,9 +102,18 @@ pid_t TemporaryOwner(std::string_view name, std::string_view base) {
   return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
-// A save killed between writing and renaming leaves its temporary file behind. Such a file is
-// removed once it is older than this process and its process no longer runs (the process
-// number may since have come back as ours); a running process's temporary file is its own.
+// A save killed between writing and renaming leaves its temporary file behind; the next save of
+// the same file removes it. Whose file it is decides, never a race of clocks:
+// - one named with this process's number is a leftover of an earlier process that had the
+//   number, unless this process is writing it now;
+// - one of a process that runs is that process's own;
+// - one whose process is gone is a leftover once it was last written before this process began;
+//   one written since may be a writer's that this process cannot see running (in another process
+//   name space, or on another machine sharing the directory), and a later save removes it.
+bool GoneAndOlderThanThisProcess(pid_t owner, const struct stat& info) {
+  return kill(owner, 0) != 0 && errno == ESRCH && Before(info.st_mtim, kProcessStart);
+}
+
 void RemoveStaleTemporaries(const std::string& target) {
   const std::string dir = ExtractFilePath(target);
   const std::string base = ExtractFileName(target);
@@ -91,14 +126,15 @@ void RemoveStaleTemporaries(const std::string& target) {
     const std::string path = dir + entry->d_name;
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (!Before(info.st_mtim, kProcessStart)) continue;
-    if (owner != getpid() && !(kill(owner, 0) != 0 && errno == ESRCH)) continue;
-    unlink(path.c_str());
+    const bool leftover =
+        owner == getpid() ? !BeingWritten(info) : GoneAndOlderThanThisProcess(owner, info);
+    if (leftover) unlink(path.c_str());
   }
 }
 
 // Creates a fresh temporary file beside target; O_EXCL makes sure it is ours and new, so it has
-// exactly the requested permissions. Failures name `path`, the file the caller asked for.
+// exactly the requested permissions. It counts as being written until ForgetTemporary. Failures
+// name `path`, the file the caller asked for.
 int CreateTemporaryBeside(const std::string& target, const std::string& path, unsigned mode,
                           std::string& tempPath) {
   static unsigned counter = 0;
@@ -107,7 +143,11 @@ int CreateTemporaryBeside(const std::string& target, const std::string& path, un
                std::to_string(counter++);
     const int fd =
         open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      struct stat info {};
+      if (fstat(fd, &info) == 0) TemporariesBeingWritten()[tempPath] = {info.st_dev, info.st_ino};
+      return fd;
+    }
     if (errno != EEXIST || attempt >= 100) {
       const int error = errno;
       tempPath.clear();
@@ -116,20 +156,34 @@ int CreateTemporaryBeside(const std::string& target, const std::string& path, un
   }
 }
 
-// The new file stands in for the old one: the same owner and group where the process may set
-// them (only root may give a file away; anyone may pass it to a group of their own), and under
-// kKeepReplaced the same permission bits. The owner goes first, as a change of owner may clear
-// the set-id bits.
-void TakeOverFrom(int fd, const struct stat& replaced, ModeRule rule) {
+// The owner and group of `model` for the new file, where the process may set them: only root
+// may give a file away, and anyone may pass it to a group of their own; a process that may do
+// neither keeps its own. The owner goes first, as a change of owner may clear the set-id bits.
+void TakeOwnerAndGroupOf(int fd, const struct stat& model) {
   struct stat own {};
-  if (fstat(fd, &own) == 0 && (own.st_uid != replaced.st_uid || own.st_gid != replaced.st_gid)) {
-    if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
-      static_cast<void>(fchown(fd, static_cast<uid_t>(-1), replaced.st_gid));
+  if (fstat(fd, &own) == 0 && (own.st_uid != model.st_uid || own.st_gid != model.st_gid)) {
+    if (fchown(fd, model.st_uid, model.st_gid) != 0) {
+      static_cast<void>(fchown(fd, static_cast<uid_t>(-1), model.st_gid));
     }
   }
+}
+
+// The new file stands in for the old one: its owner and group, and under kKeepReplaced its
+// permission bits (set after the owner, which may have cleared the set-id bits).
+void TakeOverFrom(int fd, const struct stat& replaced, ModeRule rule) {
+  TakeOwnerAndGroupOf(fd, replaced);
   if (rule == ModeRule::kKeepReplaced) {
     static_cast<void>(fchmod(fd, replaced.st_mode & 07777));
   }
+}
+
+// A file made where none was belongs to whoever owns the directory it is made in, so that a run
+// as root in a user's directory does not leave the user a file they cannot read or replace. Its
+// permission bits stay those it was created with.
+void TakeOverFromDirectoryOf(int fd, const std::string& target) {
+  const std::string dir = ExtractFilePath(target);
+  struct stat info {};
+  if (stat(dir.empty() ? "." : dir.c_str(), &info) == 0) TakeOwnerAndGroupOf(fd, info);
 }
 
 int WriteAll(int fd, std::string_view data) {
@@ -187,12 +241,17 @@ FileReplacement::FileReplacement(const std::string& path, unsigned mode, ModeRul
   }
   RemoveStaleTemporaries(target_);
   fd_ = CreateTemporaryBeside(target_, path_, mode, temp_);
-  if (exists && S_ISREG(replaced.st_mode)) TakeOverFrom(fd_, replaced, rule);
+  if (!exists) {
+    TakeOverFromDirectoryOf(fd_, target_);
+  } else if (S_ISREG(replaced.st_mode)) {
+    TakeOverFrom(fd_, replaced, rule);
+  }
 }
 
 FileReplacement::~FileReplacement() {
   if (fd_ >= 0) ::close(fd_);
   if (!temp_.empty()) unlink(temp_.c_str());
+  ForgetTemporary(temp_);
 }
 
 void FileReplacement::Commit() {
@@ -206,6 +265,7 @@ void FileReplacement::Commit() {
   if (!temp_.empty() && error == 0 && rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
   if (error != 0) throw EWriteError(FileErrorMessage("Cannot write file", path_, error));
   if (temp_.empty()) return;
+  ForgetTemporary(temp_);
   temp_.clear();
   SyncDirectoryOf(target_);
 }

@@ -151,7 +151,7 @@ std::string TMemIniFile::ToText() const {
 }
 
 void TMemIniFile::UpdateFile(unsigned mode) const {
-  WriteFileAtomic(fileName_, ToText(), mode);
+  WriteFileAtomic(fileName_, ToText(), mode, ModeRule::kAlways);
 }
 
 }  // namespace quibrel

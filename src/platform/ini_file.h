@@ -43,7 +43,8 @@ class TMemIniFile {
   void WriteBool(const std::string& section, const std::string& key, bool value);
 
   std::string ToText() const;
-  // Writes ToText() over the file atomically, the file created with permissions `mode`.
+  // Writes ToText() over the file atomically, with permissions `mode` (less the umask) whatever
+  // the replaced file had: a settings file may hold a password.
   void UpdateFile(unsigned mode = 0644) const;
 
  private:

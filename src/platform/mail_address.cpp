@@ -4,8 +4,11 @@
 // An entry is a display name with an address in angle brackets, a bare address, or either with
 // comments in parentheses; a comment after a bare address is its display name. The parse is
 // strict where a wrong guess would send the mail elsewhere: anything that is not plainly one
-// address is refused rather than mended. Control characters, line breaks among them, are dropped
-// before anything else, as they always were, so no entry can add a header line or a command.
+// address is refused rather than mended, and so is a display name that holds, outside quotes
+// and comments, a character that delimits an address ('@', ':', '<' and the other specials):
+// "a@b.example RCPT TO:<c@d.example>" is no name for c@d.example. Control characters, line breaks
+// among them, are dropped before anything else, as they always were, so no entry can add a header
+// line or a command.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +37,13 @@ bool IsAddressChar(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte <= 0x20 || byte >= 0x7f) return false;
   return std::string_view("<>()[]\\,;:\"").find(c) == std::string_view::npos;
+}
+
+// A character that an unquoted display name may not hold: RFC 5322's specials, which delimit
+// the parts of an address, except the dot, which names have ("Joe Q. Bloggs") and the obsolete
+// phrase syntax allows.
+bool IsPhraseSpecial(char c) {
+  return std::string_view("()<>[]:;@\\,\"").find(c) != std::string_view::npos;
 }
 
 // local@domain with both parts present and nothing but address characters.
@@ -65,6 +75,7 @@ struct EntryParts {
   bool hasAngle = false;
   std::string angle;  // what stood between the angle brackets
   bool quotedWord = false;
+  bool unquotedSpecial = false;  // a word holds a phrase special outside quotes
 };
 
 // Reads a quoted string or a comment that starts at text[at]; at ends after its closing
@@ -127,6 +138,7 @@ EntryParts Split(std::string_view entry) {
     } else {
       // After the angle address only comments and blanks may follow.
       if (parts.hasAngle || c == '>') NotAnAddress(entry);
+      parts.unquotedSpecial = parts.unquotedSpecial || IsPhraseSpecial(c);
       word += c;
       ++at;
     }
@@ -194,6 +206,8 @@ TIdEMailAddressItem ParseMailAddress(std::string_view entry) {
   const EntryParts parts = Split(text);
   TIdEMailAddressItem item;
   if (parts.hasAngle) {
+    // The words before the angle address are its display name: a phrase.
+    if (parts.unquotedSpecial) NotAnAddress(entry);
     item.Address = TrimBlanks(parts.angle);
     item.Name = parts.words.empty() ? Joined(parts.comments) : Joined(parts.words);
   } else {

@@ -47,10 +47,24 @@ void AppendHeader(std::string& out, std::string_view name, std::string_view valu
   out.append(name).append(": ").append(value).append(kCrLf);
 }
 
-// The body lines with CR LF ends. A CR or LF inside a line ends it, so no bare line break
-// reaches the wire, and a line longer than SMTP carries is split.
+// The line without its NUL bytes: SMTP may not carry them, nor may an 8bit text part. A log line
+// can hold some when the provider's text did.
+std::string WithoutNuls(const std::string& line) {
+  std::string kept;
+  kept.reserve(line.size());
+  for (char c : line) {
+    if (c != '\0') kept += c;
+  }
+  return kept;
+}
+
+// The body lines with CR LF ends. NUL bytes are dropped first, so the line breaks, the length
+// limit and the transport's dot-stuffing all see the text as it goes out. A CR or LF inside a
+// line ends it, so no bare line break reaches the wire, and a line longer than SMTP carries is
+// split.
 void AppendBody(std::string& out, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
+  for (const std::string& given : lines) {
+    const std::string line = given.find('\0') == std::string::npos ? given : WithoutNuls(given);
     size_t start = 0;
     while (true) {
       size_t end = start;

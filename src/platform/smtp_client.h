@@ -51,11 +51,12 @@ class TIdMessage {
 // ends, header values cleaned by the escapers of mail_header.h so no field can add a header line.
 // To lists each recipient's address, after its display name in quotes when it has one; an entry
 // that is not an address raises EIdException (see ParseMailAddress).
-// The body is text/plain (ISO-8859-1, 8bit) with its lines as given, except that a CR or LF
-// inside a line breaks it and a line longer than SMTP carries (998 bytes) is split. With
-// attachments it is a MIME multipart/mixed message (`boundary` separates the parts) whose first
-// part is the body and then each file, read now, as application/octet-stream in base64 named by
-// its file name; a file that cannot be opened raises EFOpenError.
+// The body is text/plain (ISO-8859-1, 8bit) with its lines as given, except that NUL bytes are
+// dropped (neither SMTP nor 8bit text carries them), a CR or LF inside a line breaks it and a
+// line longer than SMTP carries (998 bytes) is split. With attachments it is a MIME
+// multipart/mixed message (`boundary` separates the parts) whose first part is the body and then
+// each file, read now, as application/octet-stream in base64 named by its file name; a file that
+// cannot be opened raises EFOpenError.
 std::string ComposeMessage(const TIdMessage& message, TDateTime date, const std::string& boundary);
 
 // The entries of an address list, trimmed, empty entries dropped. Entries are separated by
@@ -65,7 +66,9 @@ std::vector<std::string> SplitAddressList(const std::string& list);
 // The address and display name of one entry: `Joe <joe@x.org>`, `"Bloggs, Joe" <joe@x.org>`,
 // `<joe@x.org>`, `joe@x.org`, `joe@x.org (Joe)` (the comment is the name). Control characters
 // are dropped first. An entry that does not hold exactly one address (local@domain of printable
-// ASCII without blanks or delimiters) raises EIdException '"<entry>" is not an e-mail address'.
+// ASCII without blanks or delimiters), or whose display name holds outside quotes and comments
+// one of RFC 5322's specials other than the dot ('@', ':', '<', ...), raises EIdException
+// '"<entry>" is not an e-mail address'.
 TIdEMailAddressItem ParseMailAddress(std::string_view entry);
 
 class TIdSMTP : public TIdComponent {

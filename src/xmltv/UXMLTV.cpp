@@ -38,15 +38,8 @@ TXMLTV::TXMLTV(const std::string& FileName)
   Write(kDeclaration);
 }
 
-TXMLTV::~TXMLTV() {
-  if (abandoned_) return;  // the stream drops what was written; the file stays as it was
-  try {
-    Finish();
-  } catch (...) {
-    // A write that fails now cannot be reported from a destructor; the document is then not
-    // put in place, and the file stays as it was.
-  }
-}
+// A stream released before its Close drops what was written, and the file stays as it was.
+TXMLTV::~TXMLTV() = default;
 
 void TXMLTV::Finish() {
   while (!Tags.IsEmpty()) CloseTag();

@@ -10,9 +10,10 @@
 //
 // The writer owns its file stream and its tag stack and keeps nothing of the document but the
 // open elements: every piece goes to the stream as soon as it is formed. The stream writes into
-// a new file beside the output file, which replaces the output file only once the document is
-// whole: releasing the writer (or Finish) closes every open element and then puts the document
-// in place; a writer abandoned after a failure (Abandon) puts nothing in place, so the previous
+// a new file beside the output file, which replaces the output file only when the caller says
+// the document is whole: Finish closes every open element and then puts the document in place.
+// Publishing is that decision alone: a writer released without Finish (after a failure, or while
+// an exception unwinds past it) puts nothing in place and takes its part away, so the previous
 // file stays exactly as it was. One writer writes one document on one thread; it is not
 // re-entered.
 #pragma once
@@ -84,16 +85,14 @@ class TXMLTV : public TObject {
   // declaration. A file that cannot be created beside FileName raises EFCreateError; no writer
   // is made then.
   explicit TXMLTV(const std::string& FileName);
+  // Without Finish, removes the part written and leaves the file as it was.
   ~TXMLTV() override;
   TXMLTV(const TXMLTV&) = delete;
   TXMLTV& operator=(const TXMLTV&) = delete;
 
-  // After a failure: release without closing the open elements and without putting anything in
-  // place; the part written is removed.
-  void Abandon() { abandoned_ = true; }
   // Closes every open element and the file and puts the document in place, raising when the
   // last bytes cannot be written, so a full disk at the very end is reported rather than
-  // passing for success (the previous file then stays).
+  // passing for success (the previous file then stays). Nothing can be added afterwards.
   void Finish();
 
   void AddTV(const std::string& Date, const std::string& SourceInfoUrl,
@@ -152,7 +151,6 @@ class TXMLTV : public TObject {
   int32_t Indent = 0;
   TTagStack Tags;
   int32_t LastOpenDepth = 0;
-  bool abandoned_ = false;
 };
 
 }  // namespace quibrel

@@ -29,6 +29,8 @@ const char* ModeName(SmtpSinkMode mode) {
       return "silent";
     case SmtpSinkMode::kStallData:
       return "stall-data";
+    case SmtpSinkMode::kRejectData:
+      return "reject-data";
     case SmtpSinkMode::kStallQuit:
       return "stall-quit";
     case SmtpSinkMode::kGarbageGreeting:

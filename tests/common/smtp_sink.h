@@ -22,6 +22,7 @@ enum class SmtpSinkMode {
   kRejectRecipient,  // RCPT TO of an address whose local part starts with "reject" gets 550
   kSilent,           // accepts the connection and never sends the greeting
   kStallData,        // takes the whole message and never replies to its end
+  kRejectData,       // takes the whole message and answers its end with 554 (nothing is kept)
   kStallQuit,        // never replies to QUIT
   kGarbageGreeting,  // greets with a line that is not an SMTP reply
   kEndlessGreeting,  // greets with far more than 64 KiB of "220-" lines and never ends the reply

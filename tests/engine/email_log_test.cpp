@@ -2,11 +2,13 @@
 // a real SMTP server on loopback and real files in the program's directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/privileges.h"
@@ -38,15 +40,32 @@ struct LogDisplay {
     grabber.FOnLog = [this](const std::string& line, TLogLevel level) {
       text += line + "\n";
       lines.push_back({testing::WithoutTimeStamp(line), level});
+      times.push_back(std::chrono::steady_clock::now());
     };
     grabber.FOnGetLog = [this](std::string& out) { out = text; };
   }
   std::string text = kEarlierLog;
   std::vector<LogLine> lines;
+  std::vector<std::chrono::steady_clock::time_point> times;  // when each line came
 };
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
+}
+
+// Whether text is pattern with its one "#", if any, standing for a decimal number (a time that
+// the system measures).
+bool MatchesWithANumber(const std::string& text, const std::string& pattern) {
+  const size_t hash = pattern.find('#');
+  if (hash == std::string::npos) return text == pattern;
+  const std::string head = pattern.substr(0, hash);
+  const std::string tail = pattern.substr(hash + 1);
+  if (text.size() <= head.size() + tail.size() || !StartsWith(text, head) ||
+      !text.ends_with(tail)) {
+    return false;
+  }
+  const std::string number = text.substr(head.size(), text.size() - head.size() - tail.size());
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 class EMailLogTest : public ::testing::Test {
@@ -234,6 +253,59 @@ TEST_F(EMailLogTest, AddressesWithDisplayNamesAreParsedAndAnEntryWithoutOneFails
             (LogLine{"Error EMailing log: \"\"Ann\" is not an e-mail address\"", llError}));
 }
 
+// A setting whose display name holds an address and a command (as a stray line break in the
+// settings file can leave it) would send the log to the address in the angle brackets: the mail
+// fails before the server is even reached, and the log says which entry was refused.
+TEST_F(EMailLogTest, AnUnquotedNameThatHoldsAnAddressFailsTheMailBeforeAnythingIsSent) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
+  SmtpSink sink;
+  RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
+    grabber.FEMailAddress = "a@b.example RCPT TO:<evil@x.example>";
+  });
+  EXPECT_TRUE(sink.Sessions().empty());
+  const LogLine refused{
+      "Error EMailing log: \"\"a@b.example RCPT TO:<evil@x.example>\" is not an e-mail address\"",
+      llError};
+  ASSERT_FALSE(display.lines.empty());
+  EXPECT_EQ(display.lines.back(), refused) << Describe(display.lines);
+  EXPECT_EQ(program.dir.Read("log.txt"), display.text);
+}
+
+// Channel names come from the provider and may carry NUL bytes into the log; SMTP carries none.
+// They are dropped from the body, and the lines they stood in go out as if they had never been
+// there: a line that is a lone dot once they are gone is still stuffed, and a line that fits
+// SMTP's limit without them is not split.
+TEST_F(EMailLogTest, NulBytesOfTheLogNeverReachTheMail) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
+  using namespace std::string_literals;
+  const std::string fits = std::string(500, 'y') + '\0' + std::string(498, 'y');
+  display.text = "21:00:00 - BBC\0 One\0\r\n"s + "\0.\0\n"s + ".\0.x\r\n"s + fits + "\n\0\0\n"s;
+  SmtpSink sink;
+  RunShutdown(sink.Host());
+
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u) << Describe(display.lines);
+  EXPECT_EQ(messages[0].data.find('\0'), std::string::npos);
+  const MailParts mail(messages[0].data);
+  const std::vector<std::string> body = SplitCrLf(mail.body);
+  ASSERT_EQ(body.size(), 7u) << mail.body;
+  EXPECT_EQ(std::vector<std::string>(body.begin(), body.end() - 1),
+            (std::vector<std::string>{"Quibrel Log:", "21:00:00 - BBC One", ".", "..x",
+                                      std::string(998, 'y'), ""}));
+  EXPECT_TRUE(body.back().ends_with(" - Creating EMail")) << body.back();
+  // Every line of the message ends in CR LF, and no CR or LF stands alone.
+  const std::string& data = messages[0].data;
+  ASSERT_TRUE(data.ends_with("\r\n"));
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\n') {
+      ASSERT_TRUE(i > 0 && data[i - 1] == '\r') << i;
+    }
+    if (data[i] == '\r') {
+      ASSERT_TRUE(i + 1 < data.size() && data[i + 1] == '\n') << i;
+    }
+  }
+}
+
 TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
   QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
@@ -253,6 +325,7 @@ TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
   EXPECT_EQ(messages[0].rcptTo[0].find_first_of("\r\n "), std::string::npos);
 }
 
+// Each failure is one error line of its own, naming the server and what went wrong.
 TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
   QUIBREL_SKIP_UNLESS_PORT_25();
   struct Case {
@@ -260,12 +333,22 @@ TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
     SmtpSinkMode mode;
     bool serverStays;  // false: the address is free again, so the connection is refused
     const char* host;  // used instead of the sink's address when set
+    // The reason the line gives, with {} for the server's "host:port", {host} for its address
+    // alone and # for a time in milliseconds.
+    std::string reason;
   };
   const Case cases[] = {
-      {"unresolvable", SmtpSinkMode::kNormal, false, "no-such-server.invalid"},
-      {"refused", SmtpSinkMode::kNormal, false, nullptr},
-      {"silent", SmtpSinkMode::kSilent, true, nullptr},
-      {"recipient rejected", SmtpSinkMode::kRejectRecipient, true, nullptr},
+      {"unresolvable", SmtpSinkMode::kNormal, false, "no-such-server.invalid",
+       "Cannot resolve the mail server name \"no-such-server.invalid\": Could not resolve host: "
+       "no-such-server.invalid"},
+      {"refused", SmtpSinkMode::kNormal, false, nullptr,
+       "Failed to connect to {host} port 25 after # ms: Couldn't connect to server ({})"},
+      {"silent", SmtpSinkMode::kSilent, true, nullptr, "No reply from {} for 1000 ms"},
+      {"recipient rejected", SmtpSinkMode::kRejectRecipient, true, nullptr,
+       "RCPT was refused by {} (server reply: 550 5.1.1 <reject-me@example.com>: Recipient "
+       "address rejected: User unknown)"},
+      {"message rejected", SmtpSinkMode::kRejectData, true, nullptr,
+       "The message was refused by {} (server reply: 554 5.6.0 Message rejected)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,13 +366,20 @@ TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
     // A server that never answers is given up within the HTTP client's time-outs.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
-    ASSERT_EQ(display.lines.size(), 3u);
-    EXPECT_EQ(display.lines[1].text, "Connecting and sending EMail");
+    std::string reason = c.reason;
+    for (const auto& [mark, text] : {std::pair<std::string, std::string>{"{host}", host},
+                                     std::pair<std::string, std::string>{"{}", host + ":25"}}) {
+      for (size_t at; (at = reason.find(mark)) != std::string::npos;) {
+        reason.replace(at, mark.size(), text);
+      }
+    }
+    ASSERT_EQ(display.lines.size(), 3u) << Describe(display.lines);
+    EXPECT_EQ(display.lines[1], (LogLine{"Connecting and sending EMail", llInfo}));
     const LogLine& failure = display.lines[2];
     EXPECT_EQ(failure.level, llError);
-    EXPECT_TRUE(StartsWith(failure.text, "Error EMailing log: \"")) << failure.text;
-    EXPECT_TRUE(failure.text.ends_with("\"")) << failure.text;
-    EXPECT_GT(failure.text.size(), std::string("Error EMailing log: \"\"").size());
+    EXPECT_TRUE(MatchesWithANumber(failure.text, "Error EMailing log: \"" + reason + "\""))
+        << failure.text << "\n is not\n"
+        << reason;
     EXPECT_EQ(program.dir.Read("log.txt"), display.text);
     if (sink) {
       EXPECT_TRUE(sink->Messages().empty());
@@ -298,25 +388,32 @@ TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
 }
 
 // A server that holds its reply to the end of the message, or to QUIT, holds the shutdown for
-// one "Timeouts (ms)" period at most. Only the first is a failure: before QUIT the message was
-// accepted.
+// one "Timeouts (ms)" period, and never a second one. Only the first is a failure: before QUIT
+// the message was accepted. The time is taken from the line that announces the send to the line
+// that tells its outcome, so the saving of files around it (flushed to the disk, and slow on a
+// busy machine) does not count.
 TEST_F(EMailLogTest, AStalledServerHoldsTheShutdownForOnePeriodAtMost) {
   QUIBREL_SKIP_UNLESS_PORT_25();
+  constexpr auto kPeriod = std::chrono::milliseconds(1000);
   for (const SmtpSinkMode mode : {SmtpSinkMode::kStallData, SmtpSinkMode::kStallQuit}) {
     const bool stallsData = mode == SmtpSinkMode::kStallData;
     SCOPED_TRACE(stallsData ? "stall after the message" : "stall on QUIT");
     display = LogDisplay();
     SmtpSink sink(mode);
-    const auto started = std::chrono::steady_clock::now();
-    RunShutdown(sink.Host(), [](TQBLGrabber& grabber) { grabber.FHTTP->ReadTimeout = 500; });
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    RunShutdown(sink.Host(), [&](TQBLGrabber& grabber) {
+      grabber.FHTTP->ReadTimeout = static_cast<int32_t>(kPeriod.count());
+    });
     ASSERT_EQ(display.lines.size(), 3u) << Describe(display.lines);
+    EXPECT_EQ(display.lines[1], (LogLine{"Connecting and sending EMail", llInfo}));
     const LogLine expected =
         stallsData
-            ? LogLine{"Error EMailing log: \"No reply from " + sink.Host() + ":25 for 500 ms\"",
+            ? LogLine{"Error EMailing log: \"No reply from " + sink.Host() + ":25 for 1000 ms\"",
                       llError}
             : LogLine{"EMail Sent", llInfo};
     EXPECT_EQ(display.lines[2], expected);
+    const auto held = display.times[2] - display.times[1];
+    EXPECT_GE(held, kPeriod);
+    EXPECT_LT(held, 2 * kPeriod);
     EXPECT_EQ(program.dir.Read("log.txt"), display.text);
   }
 }

@@ -7,6 +7,7 @@
 // engine logs, without its time stamp, for as long as the engine it is attached to lives.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,11 @@ struct LogLine {
   TLogLevel level;
   bool operator==(const LogLine&) const = default;
 };
+
+// How a failed comparison shows a line: its level and its text.
+inline void PrintTo(const LogLine& line, std::ostream* out) {
+  *out << static_cast<int>(line.level) << " \"" << line.text << "\"";
+}
 
 // A log line as the engine hands it over, with its time stamp cut off: "12:00:00 - text" becomes
 // "text". A line without a stamp (the empty separator line) stays as it is.

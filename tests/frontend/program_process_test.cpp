@@ -2,8 +2,10 @@
 // display, and the run mode that each command line selects. Every run is bounded: a program
 // that does not end in time is killed and the test fails.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,8 +60,9 @@ std::vector<std::string> CronEnvironment() {
 // The program started from a program directory of its own: a symbolic link to the built binary
 // in `dir`, so the program's directory is `dir`. Its environment has no display and no chosen Qt
 // platform, as under cron, unless `extraEnv` ("NAME=value" entries) adds them; standard error
-// goes to dir/<errName>. With `uid` set it runs as that user (and group). `command` replaces
-// the program's path with another command line to run.
+// goes to dir/<errName>, and standard output to `outFd` when one is given (the terminal's
+// otherwise). With `uid` set it runs as that user (and group). `command` replaces the program's
+// path with another command line to run.
 struct RunOptions {
   RunOptions& Env(std::vector<std::string> entries) {
     extraEnv = std::move(entries);
@@ -76,11 +80,23 @@ struct RunOptions {
     command = std::move(line);
     return *this;
   }
+  RunOptions& Out(int fd) {
+    outFd = fd;
+    return *this;
+  }
+  // Every file the program writes may grow to `bytes`; a write beyond ends the program with
+  // SIGXFSZ at that very byte, as a kill in the middle of the write would.
+  RunOptions& FileSizeLimit(rlim_t bytes) {
+    fileSizeLimit = bytes;
+    return *this;
+  }
 
   std::vector<std::string> extraEnv;
   std::optional<uid_t> uid;
   std::string errName = "stderr.txt";
   std::vector<std::string> command;
+  int outFd = -1;
+  std::optional<rlim_t> fileSizeLimit;
 };
 
 class ProgramRun {
@@ -96,6 +112,8 @@ class ProgramRun {
     std::vector<std::string> env = CronEnvironment();
     env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
     const std::optional<uid_t> uid = options.uid;
+    const int outFd = options.outFd;
+    const std::optional<rlim_t> fileSizeLimit = options.fileSizeLimit;
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -109,10 +127,19 @@ class ProgramRun {
       if (getppid() != parent) _exit(127);
       const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (err >= 0) dup2(err, 2);
+      if (outFd >= 0) dup2(outFd, 1);
       const int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, 0);
       if (chdir("/") != 0) _exit(126);  // started by its full path from elsewhere
-      if (uid && (setgid(*uid) != 0 || setuid(*uid) != 0)) _exit(125);
+      // As another user without root's groups, as that user's own login would be.
+      if (uid && (setgroups(0, nullptr) != 0 || setgid(*uid) != 0 || setuid(*uid) != 0)) {
+        _exit(125);
+      }
+      if (fileSizeLimit) {
+        const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+        signal(SIGXFSZ, SIG_DFL);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+      }
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -150,6 +177,8 @@ class ProgramRun {
   }
   bool ExitedWithZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
   bool ExitedWithNonZero() const { return WIFEXITED(status_) && WEXITSTATUS(status_) != 0; }
+  bool KilledBy(int signal) const { return WIFSIGNALED(status_) && WTERMSIG(status_) == signal; }
+  int Status() const { return status_; }
   std::string Stderr() const { return dir_.Read(errName_); }
   pid_t Pid() const { return pid_; }
 
@@ -356,10 +385,12 @@ TEST(ProgramProcessTest, DesktopRunWithoutADisplaySaysSoAndFails) {
   }
 }
 
-// Killed once the new document has reached the disk (a temporary file beside data.xml with
-// content, or data.xml itself rewritten), a grab leaves the previous document as it was; the
-// next grab removes the temporary file that the killed one left and writes a whole document.
+// Killed in the middle of writing the new document (its process may write no more than
+// kWrittenBeforeTheKill bytes into any file, so the kernel ends it at that byte), a grab leaves
+// the previous document as it was, and its temporary file half-written; the next grab removes
+// that file and writes a whole document.
 TEST(ProgramProcessTest, AGrabKilledWhileWritingLeavesThePreviousDocumentAndTheNextTidiesUp) {
+  constexpr rlim_t kWrittenBeforeTheKill = 100000;
   SampleService service;
   ASSERT_GT(GenerateSample(service, 10, 7), 0);
   TempDir dir;
@@ -367,21 +398,15 @@ TEST(ProgramProcessTest, AGrabKilledWhileWritingLeavesThePreviousDocumentAndTheN
   const std::string previous = "<?xml version=\"1.0\"?>\n<tv>the previous document</tv>";
   dir.Write("data.xml", previous);
   {
-    ProgramRun run(dir, {"/Grab", "/Silent"});
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-    bool writing = false;
-    while (!writing && std::chrono::steady_clock::now() < deadline && !run.WaitForExit(0ms)) {
-      for (const std::string& name : NamesStartingWith(dir, "data.xml.tmp-")) {
-        std::error_code gone;
-        if (std::filesystem::file_size(dir.File(name), gone) > 0 && !gone) writing = true;
-      }
-      if (dir.Read("data.xml") != previous) writing = true;
-      std::this_thread::sleep_for(2ms);
-    }
-    ASSERT_TRUE(writing) << "the document was never seen being written\n" << run.Stderr();
-    run.Kill();
+    ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().FileSizeLimit(kWrittenBeforeTheKill));
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the grab did not end";
+    ASSERT_TRUE(run.KilledBy(SIGXFSZ)) << run.Stderr();
   }
   EXPECT_EQ(dir.Read("data.xml"), previous);
+  const std::vector<std::string> left = NamesStartingWith(dir, "data.xml.tmp-");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(dir.File(left[0])), kWrittenBeforeTheKill);
+  EXPECT_EQ(dir.Read(left[0]).rfind("<?xml", 0), 0u);
 
   ProgramRun next(dir, {"/Grab", "/Silent"}, RunOptions().Err("next.txt"));
   ASSERT_TRUE(next.WaitForExit(kRunLimit)) << "the next grab did not end";
@@ -427,6 +452,49 @@ TEST(ProgramProcessTest, TwoOverlappingGrabsInOneDirectoryLeaveOneWholeDocument)
   const auto programmes = static_cast<int>(Occurrences(document, "<programme "));
   EXPECT_TRUE(programmes == shortListing || programmes == longListing) << programmes;
   EXPECT_EQ(NamesStartingWith(dir, "data.xml."), std::vector<std::string>{});
+}
+
+// A document written to standard output whose reader goes away early (a pipe into a command
+// that has read enough) is a failed write like any other, not the end of the process: the run
+// ends with the write's error line, and shutdown saves the log and the settings as usual.
+TEST(ProgramProcessTest, AnOutputPipeClosedByItsReaderIsAWriteErrorAndShutdownStillSaves) {
+  SampleService service;
+  ASSERT_GT(GenerateSample(service, 6, 14), 0);
+  TempDir dir;
+  PrepareGrab(service, dir, 6);
+  dir.Write("QUIBREL.ini",
+            "[Options]\nOutput File=/dev/stdout\n\n[Log]\nSave Log=1\n\n[Proxy]\n"
+            "Server=127.0.0.1\nPort=" +
+                std::to_string(service.Port()) + "\n");
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  // The smallest pipe the system makes: the document cannot fit in it whole.
+  fcntl(fds[1], F_SETPIPE_SZ, 4096);
+  ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().Out(fds[1]));
+  close(fds[1]);
+  std::string head;
+  pollfd readable{fds[0], POLLIN, 0};
+  char buffer[256];
+  while (head.size() < 5 && poll(&readable, 1, 120000) == 1) {
+    const ssize_t count = read(fds[0], buffer, sizeof buffer);
+    if (count <= 0) break;
+    head.append(buffer, static_cast<size_t>(count));
+  }
+  close(fds[0]);  // the reader has read enough
+  ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the grab did not end";
+  EXPECT_EQ(head.substr(0, 5), "<?xml");
+
+  ASSERT_FALSE(WIFSIGNALED(run.Status())) << "ended by signal " << WTERMSIG(run.Status());
+  EXPECT_TRUE(run.ExitedWithZero()) << run.Status();
+  const std::string log = dir.Read("log.txt");
+  EXPECT_NE(log.find(" - Error writing XML"), std::string::npos) << log;
+  EXPECT_NE(run.Stderr().find("Broken pipe"), std::string::npos) << run.Stderr();
+  EXPECT_NE(log.find("Broken pipe"), std::string::npos) << log;
+  EXPECT_EQ(log.find(" - XML Written"), std::string::npos) << log;
+  // The settings were saved: the file now holds every setting, not only the four written here.
+  const std::string settings = dir.Read("QUIBREL.ini");
+  EXPECT_NE(settings.find("Max Retries="), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Output File=/dev/stdout"), std::string::npos) << settings;
 }
 
 // Started through a link in its program directory, the program writes scripts that start it the
@@ -487,6 +555,126 @@ TEST(ProgramProcessTest, ASettingsFileThatCannotBeReadIsReportedAndKept) {
       EXPECT_EQ(info.st_mode & 0777, 0600u);
     } else {
       EXPECT_TRUE(std::filesystem::is_directory(dir.File("QUIBREL.ini")));
+    }
+  }
+}
+
+struct Owner {
+  uid_t uid;
+  gid_t gid;
+  bool operator==(const Owner&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Owner& o) {
+  return out << o.uid << ":" << o.gid;
+}
+
+Owner OwnerOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
+  return {info.st_uid, info.st_gid};
+}
+
+// A run as root (sudo, root's cron) in a user's program directory gives every file it makes to
+// the owner of the directory the file is made in: the user's next run reads the settings file
+// that root's run made, and the start scripts, the saved log and the document are the user's.
+TEST(ProgramProcessTest, ARootRunGivesTheFilesItMakesToTheOwnerOfTheirDirectory) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root rights, to run as root in another's directory";
+  SampleService service;
+  ASSERT_GT(GenerateSample(service, 2, 1), 0);
+  TempDir dir;
+  const Owner user{65534, 65534};
+  ASSERT_EQ(chown(dir.Path().c_str(), user.uid, user.gid), 0);
+  {
+    ProgramRun desktop(dir, {}, RunOptions().Env({"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(desktop.WaitForFile("silent.sh", kRunLimit)) << desktop.Stderr();
+  }
+  {
+    ProgramRun first(dir, {"/Grab", "/Silent"}, RunOptions().Err("first.txt"));
+    ASSERT_TRUE(first.WaitForExit(kRunLimit)) << "root's run did not end";
+  }
+  ASSERT_TRUE(dir.Exists("userchannels.txt"));  // the empty selection
+  for (const char* name : {"run.sh", "grab.sh", "silent.sh", "QUIBREL.ini", "userchannels.txt"}) {
+    EXPECT_EQ(OwnerOf(dir.File(name)), user) << name;
+  }
+  struct stat settings {};
+  ASSERT_EQ(stat(dir.File("QUIBREL.ini").c_str(), &settings), 0);
+  EXPECT_EQ(settings.st_mode & 0777, 0600u);
+  {
+    ProgramRun users(dir, {"/Grab", "/Silent"}, RunOptions().As(user.uid).Err("user.txt"));
+    ASSERT_TRUE(users.WaitForExit(kRunLimit)) << "the user's run did not end";
+    const std::string err = users.Stderr();
+    EXPECT_EQ(err.find("cannot be read"), std::string::npos) << err;
+    EXPECT_NE(err.find("No Channels selected"), std::string::npos) << err;
+  }
+
+  PrepareGrab(service, dir, 2);
+  dir.Write("QUIBREL.ini",
+            "[Options]\nOutput File=out/data.xml\n\n[Log]\nSave Log=1\n\n"
+            "[Proxy]\nServer=127.0.0.1\nPort=" +
+                std::to_string(service.Port()) + "\n");
+  std::filesystem::create_directory(dir.File("out"));
+  ASSERT_EQ(chown(dir.File("out").c_str(), user.uid, user.gid), 0);
+  {
+    ProgramRun grab(dir, {"/Grab", "/Silent"}, RunOptions().Err("grab.txt"));
+    ASSERT_TRUE(grab.WaitForExit(kRunLimit)) << "root's grab did not end";
+  }
+  ASSERT_NE(dir.Read("out/data.xml").find("</tv>"), std::string::npos);
+  ASSERT_NE(dir.Read("log.txt").find(" - XML Written"), std::string::npos);
+  EXPECT_EQ(OwnerOf(dir.File("log.txt")), user);
+  EXPECT_EQ(OwnerOf(dir.File("out/data.xml")), user);
+}
+
+// The saved log is replaced like every other file, so the user's run replaces a log of root's in
+// the user's own directory; where it cannot (a directory open to all but marked sticky, and the
+// log root's), the failure line reaches standard error, which cron mails, and root's log stays.
+TEST(ProgramProcessTest, ALogOfRootsIsReplacedOrTheFailureIsPrintedOnStandardError) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root rights, to run the program as another user";
+  struct Case {
+    const char* where;
+    bool sticky;  // the log lies in a directory of root's, open to all and sticky
+  };
+  for (const Case& c : {Case{"user's directory", false}, Case{"sticky directory", true}}) {
+    SCOPED_TRACE(c.where);
+    TempDir dir;
+    ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);
+    std::string logFile = dir.File("log.txt");
+    if (c.sticky) {
+      std::filesystem::create_directory(dir.File("shared"));
+      ASSERT_EQ(chmod(dir.File("shared").c_str(), 01777), 0);
+      logFile = dir.File("shared/log.txt");
+    }
+    const std::string rootsLog = "root's log\n";
+    {
+      std::FILE* out = std::fopen(logFile.c_str(), "w");
+      ASSERT_NE(out, nullptr);
+      std::fputs(rootsLog.c_str(), out);
+      std::fclose(out);
+    }
+    dir.Write("QUIBREL.ini", "[Log]\nSave Log=1\nLog file=" + logFile + "\n");
+    ASSERT_EQ(chown(dir.File("QUIBREL.ini").c_str(), 65534, 65534), 0);
+
+    ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().As(65534));
+    ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end";
+    EXPECT_TRUE(run.ExitedWithZero());
+    const std::string err = run.Stderr();
+    const std::string saved = dir.Read(c.sticky ? "shared/log.txt" : "log.txt");
+    if (c.sticky) {
+      EXPECT_NE(err.find(" - Error saving log: \"Cannot write file \"" + logFile +
+                         "\". Operation not permitted\"\n"),
+                std::string::npos)
+          << err;
+      EXPECT_EQ(saved, rootsLog);
+      EXPECT_EQ(OwnerOf(logFile), (Owner{0, 0}));
+      std::vector<std::string> left;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.File("shared"))) {
+        left.push_back(entry.path().filename().string());
+      }
+      EXPECT_EQ(left, std::vector<std::string>{"log.txt"});  // no temporary file
+    } else {
+      EXPECT_EQ(err.find("Error saving log"), std::string::npos) << err;
+      EXPECT_NE(saved.find("No Channels selected"), std::string::npos) << saved;
+      EXPECT_EQ(OwnerOf(logFile), (Owner{65534, 65534}));
     }
   }
 }

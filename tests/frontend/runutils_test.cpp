@@ -1,5 +1,6 @@
 #include "frontend/runutils.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include "frontend/links.h"
 #include "frontend/scoped_env.h"
 #include "frontend/shwmsg.h"
+#include "platform/broken_pipe.h"
 
 namespace quibrel {
 namespace {
@@ -93,6 +95,26 @@ TEST_F(LauncherTest, ReportsTheLinkWhenNoLauncherStarts) {
   OpenURL(kNastyLink);
   EXPECT_EQ(boxes_.Shown(),
             (std::vector<ShownMsg>{{MsgKind::kMessage, "Failed to execute '" + kNastyLink + "'"}}));
+}
+
+// The program ignores SIGPIPE for itself; the browser launcher it starts must not inherit that,
+// or a pipeline in it whose reader ends would run on unasked.
+TEST_F(LauncherTest, TheLauncherGetsTheDefaultActionOfBrokenPipesBack) {
+  bin_.Write("kfmclient",
+             "#!/bin/sh\nPATH=/usr/bin:/bin\nsed -n 's/^SigIgn:[[:space:]]*//p' "
+             "/proc/$$/status > '" +
+                 bin_.File("ignored") + "'\n");
+  ASSERT_EQ(chmod(bin_.File("kfmclient").c_str(), 0755), 0);
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &previous), 0);
+  IgnoreBrokenPipes();
+  OpenURL(kNastyLink);
+  sigaction(SIGPIPE, &previous, nullptr);
+
+  ASSERT_TRUE(bin_.Exists("ignored"));
+  const unsigned long long ignored = std::stoull(bin_.Read("ignored"), nullptr, 16);
+  EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0U) << bin_.Read("ignored");
+  EXPECT_TRUE(boxes_.Shown().empty());
 }
 
 TEST_F(LauncherTest, RecorderTakesTheLinksInsteadOfALauncher) {

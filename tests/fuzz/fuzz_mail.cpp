@@ -10,9 +10,10 @@
 // Every value through every escaper must come out safe for its place: no line break or other
 // control character in a header text, a quoted string that unquotes to that text, an address
 // without blanks or angle brackets. The composed message must have CR LF line ends and no bare
-// CR or LF, exactly the header lines of its kind (so no value added one), the body lines as
-// given but broken at line breaks and at 998 bytes, and, with files, each part between the
-// boundary lines with its headers and its file read back whole from the base64.
+// CR or LF nor any NUL, exactly the header lines of its kind (so no value added one), the body
+// lines as given but without NUL bytes and broken at line breaks and at 998 bytes, and, with
+// files, each part between the boundary lines with its headers and its file read back whole
+// from the base64.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -86,10 +87,11 @@ void CheckEscapers(const std::string& value) {
   FUZZ_CHECK(MailAngleAddress(value) == "<" + address + ">", "the angle address");
 }
 
-// The message split at its CR LF pairs; no other CR or LF may stand in it.
+// The message split at its CR LF pairs; no other CR or LF may stand in it, nor any NUL.
 std::vector<std::string> WireLines(const std::string& message) {
   FUZZ_CHECK(message.size() >= 2 && message.compare(message.size() - 2, 2, "\r\n") == 0,
              "a message that does not end its last line");
+  FUZZ_CHECK(message.find('\0') == std::string::npos, "a NUL byte in the message");
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < message.size()) {
@@ -102,11 +104,13 @@ std::vector<std::string> WireLines(const std::string& message) {
   return lines;
 }
 
-// The body lines as the message must carry them: each given line broken at every line break
-// (CR LF, CR or LF) and then into pieces of at most 998 bytes; an empty piece is an empty line.
+// The body lines as the message must carry them: each given line without its NUL bytes, broken
+// at every line break (CR LF, CR or LF) and then into pieces of at most 998 bytes; an empty
+// piece is an empty line.
 std::vector<std::string> ExpectedBodyLines(const std::vector<std::string>& body) {
   std::vector<std::string> lines;
-  for (const std::string& line : body) {
+  for (const std::string& given : body) {
+    const std::string line = Without(given, [](char c) { return c == '\0'; });
     size_t start = 0;
     while (true) {
       size_t end = line.find_first_of("\r\n", start);

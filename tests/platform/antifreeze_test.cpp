@@ -8,9 +8,18 @@
 namespace quibrel {
 namespace {
 
+// Without a hook the call returns and runs nothing, not even the hook that the scope without one
+// stands in front of.
 TEST(AntiFreezeTest, DoesNothingWithoutAHook) {
-  const ScopedAntiFreezeHook none(nullptr);
+  int calls = 0;
+  const ScopedAntiFreezeHook outer([&] { ++calls; });
+  {
+    const ScopedAntiFreezeHook none(nullptr);
+    EXPECT_NO_THROW(AntiFreeze());
+    EXPECT_EQ(calls, 0);
+  }
   AntiFreeze();
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(AntiFreezeTest, RunsTheHookButNeverInsideItself) {

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -43,7 +45,7 @@ TEST(FilesTest, WriteFileAtomicReplacesTheFileWithTheGivenPermissions) {
   dir.Write("QUIBREL.ini", "old");
   chmod(path.c_str(), 0666);
 
-  WriteFileAtomic(path, "[Options]\nMax Retries=3\n\n", 0600);
+  WriteFileAtomic(path, "[Options]\nMax Retries=3\n\n", 0600, ModeRule::kAlways);
 
   EXPECT_EQ(dir.Read("QUIBREL.ini"), "[Options]\nMax Retries=3\n\n");
   EXPECT_EQ(PermissionsOf(path), 0600u);
@@ -116,6 +118,122 @@ TEST(FilesTest, AReplacedFileKeepsItsOwnerAndGroup) {
   }
 }
 
+struct Ownership {
+  uid_t uid;
+  gid_t gid;
+  unsigned mode;
+  bool operator==(const Ownership&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ownership& o) {
+  return out << o.uid << ":" << o.gid << " 0" << std::oct << o.mode << std::dec;
+}
+
+Ownership OwnershipOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {static_cast<uid_t>(-1), static_cast<gid_t>(-1), 0};
+  return {info.st_uid, info.st_gid, info.st_mode & 07777};
+}
+
+unsigned CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// Run as root in a directory that belongs to another user, a file made where none was goes to
+// the directory's owner and group, with the permission bits it was made with; the directory
+// that counts is the file's own, not the current one. A replaced file keeps its own owner.
+TEST(FilesTest, ANewFileBelongsToTheOwnerAndGroupOfItsDirectory) {
+  QUIBREL_SKIP_UNLESS_ROOT();
+  TempDir dir;
+  const std::string users = dir.File("user");
+  std::filesystem::create_directory(users);
+  ASSERT_EQ(chown(users.c_str(), 65534, 65534), 0);
+  const unsigned mask = CurrentUmask();
+  struct Case {
+    const char* name;
+    unsigned mode;
+    ModeRule rule;
+  };
+  for (const Case& c : {Case{"QUIBREL.ini", 0600, ModeRule::kAlways},
+                        Case{"silent.sh", 0644, ModeRule::kKeepReplaced},
+                        Case{"data.xml", 0644, ModeRule::kKeepReplaced}}) {
+    SCOPED_TRACE(c.name);
+    WriteFileAtomic(users + "/" + c.name, "new", c.mode, c.rule);
+    EXPECT_EQ(OwnershipOf(users + "/" + c.name), (Ownership{65534, 65534, c.mode & ~mask}));
+  }
+
+  dir.Write("user/log.txt", "root's own");  // made by the test, as root
+  {
+    ScopedCurrentDir inside(users);
+    WriteFileAtomic("channels.txt", "");
+    WriteFileAtomic("log.txt", "replaced");
+    WriteFileAtomic(dir.File("userchannels.txt"), "");  // in root's directory
+  }
+  EXPECT_EQ(OwnershipOf(users + "/channels.txt"), (Ownership{65534, 65534, 0644 & ~mask}));
+  EXPECT_EQ(OwnershipOf(users + "/log.txt").uid, 0u);
+  EXPECT_EQ(OwnershipOf(dir.File("userchannels.txt")).uid, 0u);
+}
+
+// A process that may not give a file away (a second user) keeps its own owner and group for the
+// files it makes in someone else's directory, and the write succeeds.
+TEST(FilesTest, AUserMakingAFileInAnotherUsersDirectoryKeepsItsOwnOwnership) {
+  QUIBREL_SKIP_UNLESS_ROOT();  // only root may become the second user
+  TempDir dir;
+  const std::string shared = dir.File("shared");
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);  // root's, open to everyone
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    try {
+      WriteFileAtomic(shared + "/userchannels.txt", "92\n");
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(OwnershipOf(shared + "/userchannels.txt"),
+            (Ownership{65534, 65534, 0644 & ~CurrentUmask()}));
+}
+
+// A replaced file keeps its permission bits, whatever mode the caller gives for a new file; only
+// a caller that fixes the bits (the settings file, owner-only) has its mode applied every time.
+TEST(FilesTest, AReplacedFileKeepsItsPermissionBitsUnlessTheCallerFixesThem) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    unsigned before;  // 0: no file yet
+    bool fixed;       // written with ModeRule::kAlways and mode 0600
+    unsigned after;
+  };
+  const unsigned mask = CurrentUmask();
+  for (const Case& c :
+       {Case{"userchannels.txt", 0664, false, 0664}, Case{"channels.txt", 0600, false, 0600},
+        Case{"update servers.txt", 0640, false, 0640}, Case{"new.txt", 0, false, 0644 & ~mask},
+        Case{"QUIBREL.ini", 0664, true, 0600}, Case{"fresh.ini", 0, true, 0600 & ~mask}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    if (c.before != 0) {
+      dir.Write(c.name, "old");
+      ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+    }
+    if (c.fixed) {
+      WriteFileAtomic(path, "new", 0600, ModeRule::kAlways);
+    } else {
+      WriteFileAtomic(path, "new");
+    }
+    EXPECT_EQ(dir.Read(c.name), "new");
+    EXPECT_EQ(PermissionsOf(path), c.after);
+  }
+}
+
 // Something that is not a regular file cannot be replaced by one: a device is written in place
 // and stays a device; a file reached through a symbolic link is replaced and the link stays.
 TEST(FilesTest, DevicesAreWrittenInPlaceAndLinksAreFollowed) {
@@ -169,6 +287,28 @@ TEST(FilesTest, TheNextSaveRemovesStaleTemporaryFilesOfItsOwnNaming) {
   std::set<std::string> expected = kept;
   expected.insert("QUIBREL.ini");
   EXPECT_EQ(NamesIn(dir.Path()), expected);
+}
+
+// A temporary file named with this process's number is a leftover of an earlier process that
+// had the number, however new it is, unless this process is writing it now: a second save of the
+// same file, while the first is still being written, removes the one and keeps the other.
+TEST(FilesTest, ASaveKeepsTheTemporaryFileThisProcessIsWritingAndRemovesOthersOfItsNumber) {
+  TempDir dir;
+  FileReplacement writing(dir.File("data.xml"), 0644, ModeRule::kAlways);
+  ASSERT_EQ(::write(writing.Descriptor(), "first", 5), 5);
+  const std::set<std::string> whileWriting = NamesIn(dir.Path());
+  ASSERT_EQ(whileWriting.size(), 1u);
+  const std::string leftover = "data.xml.tmp-" + std::to_string(getpid()) + "-999999999";
+  dir.Write(leftover, "half a save of an earlier process");
+
+  WriteFileAtomic(dir.File("data.xml"), "second");
+
+  std::set<std::string> expected = whileWriting;
+  expected.insert("data.xml");
+  EXPECT_EQ(NamesIn(dir.Path()), expected);
+  writing.Commit();
+  EXPECT_EQ(dir.Read("data.xml"), "first");
+  EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"data.xml"});
 }
 
 TEST(FilesTest, ExistenceReadingAndTheCurrentDirectory) {

@@ -340,23 +340,34 @@ TEST_F(HttpClientTest, ConnectTimeOutWhenNoConnectionIsMade) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
+// Each failure names what went wrong: how much of the body was missing, or that nothing came.
 TEST_F(HttpClientTest, OtherFailuresRaiseSocketErrors) {
   service_.WriteFile("xmltv/1.dat", AllBytes(5000));
-  for (const char* fault : {"truncate 100", "close-mid-body", "close"}) {
-    SCOPED_TRACE(fault);
-    service_.SetFaults(std::string("/xmltv/1.dat ") + fault + "\n");
+  struct Case {
+    const char* fault;
+    const char* message;
+  };
+  for (const Case& c : {Case{"truncate 100", "transfer closed with 4900 bytes remaining to read"},
+                        Case{"close-mid-body", "transfer closed with 2500 bytes remaining to read"},
+                        Case{"close", "Empty reply from server"}}) {
+    SCOPED_TRACE(c.fault);
+    service_.SetFaults(std::string("/xmltv/1.dat ") + c.fault + "\n");
     try {
       http_.Get(service_.Url("/xmltv/1.dat"));
       ADD_FAILURE() << "no exception";
     } catch (const EIdSocketError& e) {
-      EXPECT_FALSE(e.Message().empty());
+      EXPECT_EQ(e.Message(), c.message);
     }
   }
   // A port that is bound but does not listen refuses the connection.
   const LoopbackSocket reserved = BindLoopback();
   ASSERT_GE(reserved.fd, 0);
-  EXPECT_THROW(http_.Get("http://127.0.0.1:" + std::to_string(reserved.port) + "/"),
-               EIdSocketError);
+  try {
+    http_.Get("http://127.0.0.1:" + std::to_string(reserved.port) + "/");
+    ADD_FAILURE() << "no exception";
+  } catch (const EIdSocketError& e) {
+    EXPECT_NE(e.Message().find("Couldn't connect to server"), std::string::npos) << e.Message();
+  }
   close(reserved.fd);
 
   service_.SetFaults("");  // the client is still usable

@@ -127,7 +127,9 @@ TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
       {" Joe <joe@x.org>, ann@y.org (Ann) ,, bob@z.org",
        {"joe@x.org", "ann@y.org", "bob@z.org"},
        "\"Joe\" <joe@x.org>, \"Ann\" <ann@y.org>, bob@z.org"},
-      {"Joe\r\nBcc: evil@z.org <joe@x.org>", {"joe@x.org"}, "\"JoeBcc: evil@z.org\" <joe@x.org>"},
+      {"\"Joe\r\nBcc: evil@z.org\" <joe@x.org>",
+       {"joe@x.org"},
+       "\"JoeBcc: evil@z.org\" <joe@x.org>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -149,15 +151,16 @@ TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
   }
 }
 
-// An entry without an address, or one that is not an address at all, fails the mail before
-// anything is sent.
+// An entry without an address, one that is not an address at all, or one whose unquoted name
+// holds an address or a command, fails the mail before anything is sent.
 TEST(SmtpClientTest, AnEntryWithoutAnAddressIsAFailureAndNothingIsSent) {
   SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   for (const char* list :
        {"Joe", "Joe <>", "Joe joe@x.org", "(Joe)", "Joe <joe@x.org", "joe@x.org>", "joe@", "@x.org",
-        "Joe <joe@x.org> Bloggs", "\"Joe <joe@x.org>", "joe@x.org, Ann"}) {
+        "Joe <joe@x.org> Bloggs", "\"Joe <joe@x.org>", "joe@x.org, Ann",
+        "Joe\r\nBcc: evil@z.org <joe@x.org>", "a@b.example RCPT TO:<evil@x.example>"}) {
     SCOPED_TRACE(list);
     try {
       client.Send(LogMessage(list));
@@ -203,7 +206,13 @@ TEST(SmtpClientTest, ConnectionFailuresRaiseSocketErrors) {
   client.ReadTimeout = 5000;
   client.Host = "127.0.0.1";
   client.Port = 1;  // nothing listens there
-  EXPECT_THROW(client.Send(LogMessage("someone@example.com")), EIdSocketError);
+  try {
+    client.Send(LogMessage("someone@example.com"));
+    FAIL() << "no exception";
+  } catch (const EIdSocketError& error) {
+    EXPECT_TRUE(error.Message().ends_with("Couldn't connect to server (127.0.0.1:1)"))
+        << error.Message();
+  }
   client.Host = "no-such-host.invalid";
   client.Port = 25;
   try {

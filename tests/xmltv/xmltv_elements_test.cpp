@@ -20,12 +20,13 @@ using testing::TempDir;
 
 using WriterSteps = std::function<void(TXMLTV&)>;
 
-// The document that the steps write, read back after the writer is released.
+// The document that the steps write, read back after the writer has finished it.
 std::string Document(const WriterSteps& steps) {
   TempDir dir;
   {
     TXMLTV writer(dir.File("out.xml"));
     steps(writer);
+    writer.Finish();
   }
   return dir.Read("out.xml");
 }

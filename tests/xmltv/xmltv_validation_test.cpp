@@ -93,6 +93,7 @@ void WriteHostileDocument(const std::string& file, const std::string& units,
   w.AddStarRating(Hostile("stars"));
   w.AddProgramme("2", "3", Hostile("channel"));
   w.AddTitle("Second");
+  w.Finish();
 }
 
 TEST(XMLTVValidationTest, HostileTextGivesAValidDocument) {

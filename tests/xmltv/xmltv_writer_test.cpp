@@ -28,7 +28,11 @@ using testing::TempDir;
 
 TEST(XMLTVWriterTest, FreshWriterLeavesOnlyTheDeclaration) {
   TempDir dir;
-  { TXMLTV writer(dir.File("out.xml")); }
+  {
+    TXMLTV writer(dir.File("out.xml"));
+    writer.Finish();
+    EXPECT_THROW(testing::AddEmptyTV(writer), EWriteError);  // nothing goes after the end
+  }
   const std::string document = dir.Read("out.xml");
   EXPECT_EQ(document, kDeclaration);
   EXPECT_EQ(document.size(), 43u);
@@ -52,6 +56,7 @@ TEST(XMLTVWriterTest, ChannelAndProgrammeLayout) {
     writer.OpenTagAttrs(ttRating, "system=\"BBFC\"");
     writer.OpenTag(ttValue);
     writer.WriteText("PG");
+    writer.Finish();
   }
   const std::vector<std::string> expected = {
       kDeclaration,
@@ -82,6 +87,7 @@ TEST(XMLTVWriterTest, IndentationByDepth) {
     EXPECT_EQ(writer.Depth(), 6);
     writer.EmptyTagAttrs(ttSubtitles, "type=\"teletext\"");
     EXPECT_EQ(writer.Depth(), 6);
+    writer.Finish();
   }
   const std::vector<std::string> expected = {
       kDeclaration,
@@ -117,6 +123,7 @@ TEST(XMLTVWriterTest, EndTagPlacement) {
     writer.CloseTag();
     writer.EmptyTag(ttPreviouslyShown);
     writer.CloseTag();
+    writer.Finish();
   }
   const std::vector<std::string> expected = {
       kDeclaration,
@@ -141,6 +148,7 @@ TEST(XMLTVWriterTest, TextIsEscapedAndItsLineFeedsAreNotIndented) {
     writer.OpenTag(ttTV);
     writer.OpenTag(ttDesc);
     writer.WriteText("Tom &amp; Jerry & <Friends>\x01\n\"Quote\" 'it'\x0B \xE9\x80\xFF");
+    writer.Finish();
   }
   EXPECT_EQ(dir.Read("out.xml"), kDeclaration +
                                      "\n<tv>\n  <desc>Tom &amp;amp; Jerry &amp; &lt;Friends&gt;\n"
@@ -159,6 +167,7 @@ TEST(XMLTVWriterTest, CloseWithNothingOpenRaisesAndWritesNothing) {
       EXPECT_STREQ(e.ClassName(), "EXMLTVException");
     }
     writer.OpenTag(ttTV);  // still usable
+    writer.Finish();
   }
   EXPECT_EQ(dir.Read("out.xml"), kDeclaration + "\n<tv></tv>"s);
 }
@@ -166,7 +175,10 @@ TEST(XMLTVWriterTest, CloseWithNothingOpenRaisesAndWritesNothing) {
 TEST(XMLTVWriterTest, AnExistingFileIsEmptied) {
   TempDir dir;
   dir.Write("out.xml", std::string(100000, 'x'));
-  { TXMLTV writer(dir.File("out.xml")); }
+  {
+    TXMLTV writer(dir.File("out.xml"));
+    writer.Finish();
+  }
   EXPECT_EQ(dir.Read("out.xml"), kDeclaration);
 }
 
@@ -184,7 +196,8 @@ TEST(XMLTVWriterTest, AFileThatCannotBeCreatedRaisesEFCreateError) {
 }
 
 // A device that refuses every write: the failure reaches the caller as EWriteError once the
-// stream's buffer is written out, the writer stays consistent, and releasing it raises nothing.
+// stream's buffer is written out, the writer stays consistent, Finish reports that the end of
+// the document did not reach the device either, and releasing it raises nothing.
 TEST(XMLTVWriterTest, AFailedWriteIsReportedAndReleaseStillSucceeds) {
   auto writer = std::make_unique<TXMLTV>("/dev/full");
   testing::AddEmptyTV(*writer);
@@ -200,11 +213,12 @@ TEST(XMLTVWriterTest, AFailedWriteIsReportedAndReleaseStillSucceeds) {
   }
   EXPECT_TRUE(failed);
   EXPECT_EQ(writer->Depth(), 3);
+  EXPECT_THROW(writer->Finish(), EWriteError);
   writer.reset();
 }
 
-// The document replaces the file only once it is whole: until the writer is released the old
-// file is there unchanged, and an abandoned writer leaves it so and takes its part away. The
+// The document replaces the file only once it is whole: until Finish the old file is there
+// unchanged, and a writer released unfinished leaves it so and takes its part away. The
 // new document keeps the replaced file's permissions, and its owner where the process may set
 // it (as root); a document with no file before it is readable by all (less the umask).
 TEST(XMLTVWriterTest, TheFileIsReplacedOnlyByAWholeDocument) {
@@ -220,7 +234,6 @@ TEST(XMLTVWriterTest, TheFileIsReplacedOnlyByAWholeDocument) {
     testing::AddEmptyTV(writer);
     writer.AddProgramme("1", "2", "c");
     writer.AddTitle("Cut sh");
-    writer.Abandon();
   }
   EXPECT_EQ(dir.Read("out.xml"), "the previous document");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
@@ -231,6 +244,7 @@ TEST(XMLTVWriterTest, TheFileIsReplacedOnlyByAWholeDocument) {
     testing::AddEmptyTV(writer);
     writer.AddProgramme("1", "2", "c");
     EXPECT_EQ(dir.Read("out.xml"), "the previous document");
+    writer.Finish();
   }
   EXPECT_EQ(dir.Read("out.xml"),
             kDeclaration + "\n"s + testing::kEmptyTvTag +
@@ -247,11 +261,37 @@ TEST(XMLTVWriterTest, TheFileIsReplacedOnlyByAWholeDocument) {
   {
     TXMLTV writer(dir.File("new.xml"));
     testing::AddEmptyTV(writer);
+    writer.Finish();
   }
   const mode_t mask = umask(0);
   umask(mask);
   ASSERT_EQ(stat(dir.File("new.xml").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0644u & ~mask);
+}
+
+// Only Finish puts a document in place: a writer released without it, also while an exception
+// unwinds past it, leaves the previous file byte for byte and takes its own part away.
+TEST(XMLTVWriterTest, AWriterReleasedWithoutFinishLeavesThePreviousFile) {
+  TempDir dir;
+  const std::string previous = kDeclaration + "\r\n<tv>\0\xe9</tv>\n"s;
+  dir.Write("out.xml", previous);
+  for (const bool unwinding : {true, false}) {
+    SCOPED_TRACE(unwinding ? "released while an exception unwinds" : "released");
+    try {
+      TXMLTV writer(dir.File("out.xml"));
+      testing::AddEmptyTV(writer);
+      writer.AddProgramme("1", "2", "c");
+      writer.AddTitle(std::string(2 * TFileStream::kBufferSize, 'x'));
+      if (unwinding) throw EXMLTVException("the grab failed");
+    } catch (const EXMLTVException& e) {
+      EXPECT_EQ(e.Message(), "the grab failed");
+    }
+    const std::string after = dir.Read("out.xml");
+    EXPECT_TRUE(after == previous) << "out.xml now holds " << after.size() << " bytes";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 }  // namespace
