@@ -3,7 +3,8 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 TEST_DIR ?= build/test
 
-.PHONY: run test deps build test-build bench bench-program format format-check tidy release-check
+.PHONY: run test deps build test-build bench bench-program format format-check tidy release-check \
+        fuzz-check
 
 deps:
 	@tools/install-deps.sh
@@ -51,10 +52,20 @@ tidy: deps
 	  cmake -S . -B $(TIDY_DIR) -DQUIBREL_BUILD_FRONTEND=ON -DQUIBREL_BUILD_TESTS=OFF > /dev/null
 	tools/run-tidy.sh $(TIDY_DIR) $(JOBS)
 
-# The Release configuration, tests included, with every warning an error: the optimiser sees
-# warnings that the Debug build of `make test` does not. CI builds it after the tests.
+# The Release configuration, tests included, with every warning an error, and its tests run:
+# the optimiser sees warnings that the Debug build of `make test` does not, and optimised code
+# can behave otherwise (undefined behaviour, timing). CI runs it after the tests.
 RELEASE_DIR ?= build/release
 
 release-check: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The libFuzzer targets, built with clang in a tree of their own, each run once over its seed
+# corpus with no fuzzing time: a change that breaks a target, or that one of its seeds trips,
+# fails. CI runs it last; tools/run-fuzzers.sh --time N fuzzes for real.
+FUZZ_DIR ?= build-fuzz
+
+fuzz-check: deps
+	tools/run-fuzzers.sh --replay --build $(FUZZ_DIR) --max-cores $(JOBS)

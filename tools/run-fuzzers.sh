@@ -2,9 +2,11 @@
 # Builds the libFuzzer targets and runs them all at once, one process each, for a given time;
 # then prints the executions and the findings of every target.
 #
-# Usage: tools/run-fuzzers.sh [--time SECONDS] [--build DIR] [--out DIR] [--max-cores N]
-#                             [--no-build] [TARGET...]
+# Usage: tools/run-fuzzers.sh [--time SECONDS | --replay] [--build DIR] [--out DIR]
+#                             [--max-cores N] [--no-build] [TARGET...]
 #   --time       how long each target runs (default 600)
+#   --replay     no fuzzing: each target runs every input of its seed corpus once (-runs=0), and
+#                any target that fails on one, or does not build, fails the script (CI's check)
 #   --build      the clang build directory (default build-fuzz in the checkout)
 #   --out        where each target's log, grown corpus and findings go (default <build>/fuzz-runs)
 #   --max-cores  at most this many targets run at the same time (default 6)
@@ -23,16 +25,18 @@ build="$checkout/build-fuzz"
 out=""
 max_cores=6
 do_build=1
+replay=0
 targets=()
 
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) seconds="$2"; shift 2 ;;
+    --replay) replay=1; shift ;;
     --build) build="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --max-cores) max_cores="$2"; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -59,6 +63,30 @@ if [ "$do_build" -eq 1 ]; then
     tail -n 30 "$out/build.log" >&2
     exit 2
   }
+fi
+
+# The replay: every target once over its seeds, one after another (each takes about a second).
+# The seeds are named by absolute path, since a target may change its working directory.
+if [ "$replay" -eq 1 ]; then
+  status=0
+  printf '%-22s %8s %8s  %s\n' target seeds runs result
+  for name in "${targets[@]}"; do
+    dir="$out/$name"
+    seeds="$checkout/tests/fuzz/corpus/${name#fuzz_}"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    result=ok
+    if [ ! -x "$build/tests/fuzz/$name" ]; then
+      result="no such target"
+    elif ! (cd "$dir" && "$build/tests/fuzz/$name" -runs=0 -timeout=10 -rss_limit_mb=2048 \
+              -artifact_prefix="$dir/" "$seeds" >"$dir/replay.log" 2>&1); then
+      result="FAILED: $(grep -m1 -hE 'FUZZ_CHECK failed|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$dir/replay.log" | cut -c1-90) (log: $dir/replay.log)"
+    fi
+    [ "$result" = ok ] || status=1
+    runs="$(grep -ho '^Done [0-9]* runs' "$dir/replay.log" 2>/dev/null | grep -o '[0-9]*' || true)"
+    printf '%-22s %8s %8s  %s\n' "$name" "$(find "$seeds" -type f | wc -l)" "${runs:-?}" "$result"
+  done
+  exit "$status"
 fi
 
 # One target: its own directory, the seeds read only, findings written into it.

@@ -64,10 +64,15 @@ void SleepMs(int32_t ms) {
   }
 }
 
+std::chrono::steady_clock::time_point SteadyNow() {
+  return Hooks().steady ? Hooks().steady() : std::chrono::steady_clock::now();
+}
+
 ScopedClock::ScopedClock(ClockHooks hooks) : previous_(Hooks()) {
   if (hooks.now) Hooks().now = std::move(hooks.now);
   if (hooks.microseconds) Hooks().microseconds = std::move(hooks.microseconds);
   if (hooks.sleep) Hooks().sleep = std::move(hooks.sleep);
+  if (hooks.steady) Hooks().steady = std::move(hooks.steady);
 }
 
 ScopedClock::~ScopedClock() {

@@ -1,10 +1,12 @@
-// The clock seam: today's date and time, the millisecond tick and the pause between retries.
+// The clock seam: today's date and time, the millisecond tick, the pause between retries and the
+// monotonic clock that network waits measure their deadlines by.
 //
 // Production code asks these functions; tests replace them for the length of a ScopedClock so
 // that "today" can be a summer-time boundary and a retry pause takes no time. Not thread-safe:
 // the whole system runs on one thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -19,6 +21,7 @@ struct ClockHooks {
   std::function<uint64_t()> microseconds =
       nullptr;                                   // time of day of the system clock in microseconds
   std::function<void(int32_t)> sleep = nullptr;  // pause for a number of milliseconds
+  std::function<std::chrono::steady_clock::time_point()> steady = nullptr;  // monotonic time
 };
 
 TDateTime Now();
@@ -27,6 +30,8 @@ TDateTime Date();  // today at 00:00
 uint32_t GetTickMs();
 // Pauses for ms milliseconds; 0 or less returns at once.
 void SleepMs(int32_t ms);
+// The monotonic clock: never set back, unlike the time of day.
+std::chrono::steady_clock::time_point SteadyNow();
 
 // Puts the set hooks of `hooks` in force for its lifetime (an empty one keeps the hook in force)
 // and restores the hooks it found when it ends, however the test ends. Scopes nest.

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <climits>
 
-#include "platform/antifreeze.h"
 #include "platform/curl_handles.h"
 #include "platform/exceptions.h"
 #include "platform/http_reply.h"
+#include "platform/net_wait.h"
 
 namespace quibrel {
 
@@ -15,10 +15,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The longest single wait for network activity, and how often the anti-freeze hook runs while a
-// request waits. Together they keep the gap between two hook calls well under 50 ms.
-constexpr int kPollMs = 20;
-constexpr auto kAntiFreezeInterval = std::chrono::milliseconds(20);
+// The longest wait for network activity before the time-outs are looked at again.
+constexpr int64_t kCheckMs = kNetPollSlice.count();
 // The slowest transfer that is still progress: a request that receives less than this many
 // bytes a second over a whole read time-out period has timed out, even if it was never silent.
 constexpr int64_t kSpeedFloorBytesPerSecond = 1024;
@@ -133,6 +131,7 @@ struct TIdHTTP::Impl {
   CurlEasy easy = MakeCurlEasy();
   CurlMulti multi = MakeCurlMulti();
   CurlSlist requestHeaders;  // in use by easy until the next request replaces it
+  NetWait wait;              // keeps the anti-freeze hook's cadence across requests
   char errorBuffer[CURL_ERROR_SIZE] = {};
   bool cookiesOn = false;
   bool busy = false;
@@ -212,7 +211,6 @@ CURLcode TIdHTTP::Impl::Run(const TIdHTTP& client, HttpReply& reply, WorkReport&
   CurlMultiMembership membership(multi.get(), easy.get());
   const auto readLimit = std::chrono::milliseconds(client.ReadTimeout);
   SpeedFloor speedFloor(client.ReadTimeout);
-  auto lastPump = Clock::now();
   for (;;) {
     int running = 0;
     CURLMcode code = curl_multi_perform(multi.get(), &running);
@@ -225,12 +223,7 @@ CURLcode TIdHTTP::Impl::Run(const TIdHTTP& client, HttpReply& reply, WorkReport&
         (reply.IdleFor(readLimit, now) || speedFloor.TooSlow(reply, now))) {
       throw EIdReadTimeout("Read timed out.");
     }
-    if (now - lastPump >= kAntiFreezeInterval) {
-      AntiFreeze();
-      lastPump = Clock::now();
-    }
-    code = curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
-    if (code != CURLM_OK) RaiseMultiFailure(code);
+    wait.ForCurl(multi.get(), DeadlineAfter(kCheckMs));
   }
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {

@@ -4,9 +4,9 @@
 // its in-memory cookies for the client's life (turning AllowCookies off drops the cookies). The
 // public fields are read at the start of each request, so they may be changed between requests.
 // Get performs one blocking GET of an absolute URL over HTTP/1.1 and returns the body byte for
-// byte. While it waits it calls AntiFreeze() at least every 50 ms (curl's multi interface with a
-// short poll), so GUI handlers may run inside Get; a Get started on the same client from there
-// raises EIdException instead of disturbing the request under way. The transfer events report
+// byte. While it waits it calls AntiFreeze() at least every 50 ms (curl's multi interface, waited
+// on through a NetWait), so GUI handlers may run inside Get; a Get started on the same client from
+// there raises EIdException instead of disturbing the request under way. The transfer events report
 // the body of a successful reply only, on the calling thread; an exception thrown by an event
 // handler or by the anti-freeze hook abandons the request and leaves Get as it was thrown.
 // Failures are translated once, here: a status outside 2xx raises EIdHTTPProtocolException whose

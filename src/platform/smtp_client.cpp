@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <random>
 
-#include "platform/antifreeze.h"
+#include "platform/clock.h"
 #include "platform/curl_handles.h"
 #include "platform/exceptions.h"
 #include "platform/mail_header.h"
+#include "platform/net_wait.h"
 #include "platform/smtp_failure.h"
 #include "platform/smtp_transfer.h"
 
 namespace quibrel {
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
 
 // Curl's own limit for making the connection when ours is absent; with ours it only backs it up.
 constexpr int64_t kCurlConnectLimitMs = 300'000;
@@ -59,14 +57,10 @@ std::string NewBoundary(const std::vector<std::string>& body) {
   }
 }
 
-int64_t ElapsedMs(SteadyClock::time_point since) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - since).count();
-}
-
-// Makes the TCP connection through curl's multi interface, with an AntiFreeze call after every
-// short poll, and returns its socket; a failure raises as ThrowSmtpFailure says.
+// Makes the TCP connection through curl's multi interface, waiting through wait, and returns its
+// socket; a failure raises as ThrowSmtpFailure says.
 curl_socket_t Connect(CURLM* multi, CURL* easy, const std::string& url, char* errorText,
-                      int64_t connectMs, SmtpFailure& failure) {
+                      int64_t connectMs, NetWait& wait, SmtpFailure& failure) {
   SetOption(easy, CURLOPT_URL, url.c_str());
   SetOption(easy, CURLOPT_PROTOCOLS_STR, "http");
   SetOption(easy, CURLOPT_PROXY, "");  // never a proxy from the environment
@@ -75,7 +69,7 @@ curl_socket_t Connect(CURLM* multi, CURL* easy, const std::string& url, char* er
   SetOption(easy, CURLOPT_ERRORBUFFER, errorText);
   SetOption(easy, CURLOPT_CONNECTTIMEOUT_MS,
             static_cast<long>(connectMs > 0 ? connectMs + 1000 : kCurlConnectLimitMs));
-  const auto start = SteadyClock::now();
+  const SteadyTime deadline = DeadlineAfter(connectMs);
   while (true) {
     int running = 0;
     const CURLMcode multiCode = curl_multi_perform(multi, &running);
@@ -90,12 +84,11 @@ curl_socket_t Connect(CURLM* multi, CURL* easy, const std::string& url, char* er
       done = true;
     }
     if (done) break;
-    if (connectMs > 0 && ElapsedMs(start) >= connectMs) {
+    if (SteadyNow() >= deadline) {
       failure.timedOutAfterMs = connectMs;
       break;
     }
-    curl_multi_poll(multi, nullptr, 0, kSmtpPollMs, nullptr);
-    AntiFreeze();
+    wait.ForCurl(multi, deadline);
   }
   curl_socket_t socket = CURL_SOCKET_BAD;
   if (failure.timedOutAfterMs == 0 && failure.code == CURLE_OK &&
@@ -244,10 +237,12 @@ void TIdSMTP::Send(const TIdMessage& message) {
   SmtpFailure failure;
   failure.host = Host;
   failure.server = Host + ":" + std::to_string(Port);
+  // One cadence of the anti-freeze hook for the whole session.
+  NetWait wait;
   const curl_socket_t socket =
-      Connect(multi.get(), easy.get(), url, errorText, std::max(ConnectTimeout, 0), failure);
+      Connect(multi.get(), easy.get(), url, errorText, std::max(ConnectTimeout, 0), wait, failure);
 
-  SmtpWire wire(easy.get(), socket, failure.server, std::max(ReadTimeout, 0));
+  SmtpWire wire(easy.get(), socket, failure.server, std::max(ReadTimeout, 0), wait);
   WorkEvents events(*this, size);
   try {
     Expect(wire, 2, "The connection");  // the greeting

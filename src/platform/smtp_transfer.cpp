@@ -5,11 +5,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <cctype>
 #include <utility>
 
-#include "platform/antifreeze.h"
 #include "platform/exceptions.h"
 #include "platform/mail_header.h"
 
@@ -25,28 +23,18 @@ bool IsDigit(char c) {
 
 }  // namespace
 
-SmtpWire::SmtpWire(CURL* easy, curl_socket_t socket, std::string server, int64_t limitMs)
-    : easy_(easy), socket_(socket), server_(std::move(server)), limitMs_(limitMs) {}
+SmtpWire::SmtpWire(CURL* easy, curl_socket_t socket, std::string server, int64_t limitMs,
+                   NetWait& wait)
+    : easy_(easy), socket_(socket), server_(std::move(server)), limitMs_(limitMs), wait_(wait) {}
 
-SmtpWire::Clock::time_point SmtpWire::DeadlineFromNow() const {
-  return limitMs_ > 0 ? Clock::now() + std::chrono::milliseconds(limitMs_)
-                      : Clock::time_point::max();
-}
-
-bool SmtpWire::WaitFor(short events, Clock::time_point deadline) {
-  const auto now = Clock::now();
-  if (now >= deadline) return false;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-  pollfd entry{socket_, events, 0};
-  const int ready = poll(&entry, 1, static_cast<int>(std::min<int64_t>(kSmtpPollMs, left + 1)));
+bool SmtpWire::WaitFor(short events, SteadyTime deadline) {
   try {
-    AntiFreeze();
+    return wait_.ForSocket(socket_, events, deadline) == WaitEnd::kReady;
   } catch (...) {
+    // Only the hook throws in a wait.
     hookFailed_ = true;
     throw;
   }
-  // An error or hang-up on the socket is ready too: the next read or write reports it.
-  return ready > 0 || Clock::now() < deadline;
 }
 
 bool SmtpWire::TakeReply(SmtpReply& reply) {
@@ -76,7 +64,7 @@ bool SmtpWire::TakeReply(SmtpReply& reply) {
 }
 
 SmtpReply SmtpWire::ReadReply() {
-  const auto deadline = DeadlineFromNow();
+  const auto deadline = DeadlineAfter(limitMs_);
   SmtpReply reply;
   char buffer[4096];
   while (!TakeReply(reply)) {
@@ -104,13 +92,13 @@ SmtpReply SmtpWire::ReadReply() {
 
 void SmtpWire::SendAll(std::string_view data) {
   size_t sent = 0;
-  auto deadline = DeadlineFromNow();
+  auto deadline = DeadlineAfter(limitMs_);
   while (sent < data.size()) {
     size_t count = 0;
     const CURLcode code = curl_easy_send(easy_, data.data() + sent, data.size() - sent, &count);
     if (code == CURLE_OK) {
       sent += count;
-      deadline = DeadlineFromNow();
+      deadline = DeadlineAfter(limitMs_);
       continue;
     }
     if (code != CURLE_AGAIN) {

@@ -1,27 +1,24 @@
 // SmtpWire: the byte stream of one SMTP session, over a TCP connection that libcurl has made
 // (CONNECT_ONLY) and goes on owning.
 //
-// Every wait is bounded and keeps the GUI alive: the socket is polled for at most kSmtpPollMs
-// (20 ms) at a time and AntiFreeze() runs after every poll, so the hook runs throughout the
-// session, however the server behaves. ReadReply waits for one whole reply for at most the
-// limit; SendAll fails when the server takes no byte for that long. A limit of 0 or less means
-// none. The wire only borrows curl's handle and socket and must not outlive them. Failures of the
-// wire raise EIdReadTimeout, EIdConnClosedGracefully or EIdSocketError, naming the server; an
-// exception of the hook passes through unchanged, and HookFailed() tells it apart. One thread.
+// Every wait is bounded and keeps the GUI alive: it goes through the session's NetWait, so the
+// anti-freeze hook runs throughout the session at its fixed cadence, however the server behaves.
+// ReadReply waits for one whole reply for at most the limit; SendAll fails when the server takes
+// no byte for that long. A limit of 0 or less means none. The wire only borrows curl's handle
+// and socket and the NetWait, and must not outlive them. Failures of the wire raise
+// EIdReadTimeout, EIdConnClosedGracefully or EIdSocketError, naming the server; an exception of
+// the hook passes through unchanged, and HookFailed() tells it apart. One thread.
 #pragma once
 
 #include <curl/curl.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace quibrel {
+#include "platform/net_wait.h"
 
-// The longest single poll of the SMTP client, while curl connects and on the wire; the
-// anti-freeze hook runs after each one.
-inline constexpr int kSmtpPollMs = 20;
+namespace quibrel {
 
 struct SmtpReply {
   int code = 0;      // the three digits of the reply
@@ -31,7 +28,7 @@ struct SmtpReply {
 class SmtpWire {
  public:
   // server names the peer in failure messages ("host:port").
-  SmtpWire(CURL* easy, curl_socket_t socket, std::string server, int64_t limitMs);
+  SmtpWire(CURL* easy, curl_socket_t socket, std::string server, int64_t limitMs, NetWait& wait);
 
   SmtpReply ReadReply();
   // Sends every byte of data.
@@ -44,12 +41,9 @@ class SmtpWire {
   bool HookFailed() const { return hookFailed_; }
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  // Waits until the socket is ready for events or the deadline passes (false), pumping the
-  // hook after every short poll.
-  bool WaitFor(short events, Clock::time_point deadline);
-  Clock::time_point DeadlineFromNow() const;
+  // Waits until the socket is ready for events or the deadline passes (false), keeping the
+  // hook's cadence.
+  bool WaitFor(short events, SteadyTime deadline);
   // Takes one complete reply from what has been received; false when it is not all there yet.
   bool TakeReply(SmtpReply& reply);
 
@@ -57,6 +51,7 @@ class SmtpWire {
   curl_socket_t socket_;
   std::string server_;
   int64_t limitMs_;
+  NetWait& wait_;
   std::string received_;  // bytes received and not yet taken as a reply
   bool hookFailed_ = false;
 };

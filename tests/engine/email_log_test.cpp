@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/privileges.h"
 #include "common/smtp_sink.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
@@ -112,6 +113,7 @@ class EMailLogTest : public ::testing::Test {
 };
 
 TEST_F(EMailLogTest, SendsTheLogAsPlainTextAndSavesTheWholeLogAfterwards) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   RunShutdown(sink.Host());
 
@@ -149,6 +151,7 @@ TEST_F(EMailLogTest, SendsTheLogAsPlainTextAndSavesTheWholeLogAfterwards) {
 }
 
 TEST_F(EMailLogTest, BodyEndsAsTheAttachmentSettingSays) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   struct Case {
     bool readBack;  // FOnGetLog assigned
     bool emailXML;
@@ -174,6 +177,7 @@ TEST_F(EMailLogTest, BodyEndsAsTheAttachmentSettingSays) {
 }
 
 TEST_F(EMailLogTest, AttachesTheOutputFileByItsFileName) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   std::string xml = "<?xml version=\"1.0\"?>\n<tv>\n";
   for (int i = 0; i < 256; ++i) xml += static_cast<char>(i);  // every byte value survives
   xml += "\n.\n</tv>\n";
@@ -209,6 +213,7 @@ TEST_F(EMailLogTest, AttachesTheOutputFileByItsFileName) {
 }
 
 TEST_F(EMailLogTest, EveryAddressOfTheSettingGetsTheMailAndTheFirstSendsIt) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
     grabber.FEMailAddress = "first@example.com, second@example.org";
@@ -226,6 +231,7 @@ TEST_F(EMailLogTest, EveryAddressOfTheSettingGetsTheMailAndTheFirstSendsIt) {
 // The setting may name its addresses as a mail program writes them; an entry without an
 // address fails the e-mail instead of sending it somewhere.
 TEST_F(EMailLogTest, AddressesWithDisplayNamesAreParsedAndAnEntryWithoutOneFails) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
     grabber.FEMailAddress = "Joe <joe@example.com>, ann@example.org (Ann)";
@@ -251,6 +257,7 @@ TEST_F(EMailLogTest, AddressesWithDisplayNamesAreParsedAndAnEntryWithoutOneFails
 // settings file can leave it) would send the log to the address in the angle brackets: the mail
 // fails before the server is even reached, and the log says which entry was refused.
 TEST_F(EMailLogTest, AnUnquotedNameThatHoldsAnAddressFailsTheMailBeforeAnythingIsSent) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
     grabber.FEMailAddress = "a@b.example RCPT TO:<evil@x.example>";
@@ -269,6 +276,7 @@ TEST_F(EMailLogTest, AnUnquotedNameThatHoldsAnAddressFailsTheMailBeforeAnythingI
 // there: a line that is a lone dot once they are gone is still stuffed, and a line that fits
 // SMTP's limit without them is not split.
 TEST_F(EMailLogTest, NulBytesOfTheLogNeverReachTheMail) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   using namespace std::string_literals;
   const std::string fits = std::string(500, 'y') + '\0' + std::string(498, 'y');
   display.text = "21:00:00 - BBC\0 One\0\r\n"s + "\0.\0\n"s + ".\0.x\r\n"s + fits + "\n\0\0\n"s;
@@ -299,6 +307,7 @@ TEST_F(EMailLogTest, NulBytesOfTheLogNeverReachTheMail) {
 }
 
 TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   // Passed through raw, the blank line would end the header early and make the rest body text.
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) {
@@ -318,6 +327,7 @@ TEST_F(EMailLogTest, LineBreaksInTheAddressSettingAddNoHeaderLine) {
 
 // Each failure is one error line of its own, naming the server and what went wrong.
 TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   struct Case {
     const char* name;
     SmtpSinkMode mode;
@@ -383,6 +393,7 @@ TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
 // that tells its outcome, so the saving of files around it (flushed to the disk, and slow on a
 // busy machine) does not count.
 TEST_F(EMailLogTest, AStalledServerHoldsTheShutdownForOnePeriodAtMost) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   constexpr auto kPeriod = std::chrono::milliseconds(1000);
   for (const SmtpSinkMode mode : {SmtpSinkMode::kStallData, SmtpSinkMode::kStallQuit}) {
     const bool stallsData = mode == SmtpSinkMode::kStallData;
@@ -408,6 +419,7 @@ TEST_F(EMailLogTest, AStalledServerHoldsTheShutdownForOnePeriodAtMost) {
 }
 
 TEST_F(EMailLogTest, NoMailOutsideTheAutomaticMode) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   RunShutdown(sink.Host(), [](TQBLGrabber& grabber) { grabber.FGrabMode = false; });
   EXPECT_TRUE(sink.Sessions().empty());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/privileges.h"
 #include "common/smtp_sink.h"
 #include "frontend/latin1_text.h"
 #include "frontend/main_window_fixture.h"
@@ -36,6 +37,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 TEST_F(MainWindowTest, LogViewSavedLogAndEMailHoldEveryLineOfARunInOrder) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
   SmtpSink sink;
   SelectPlaceholderChannels(kChannels);
   dir.Write("QUIBREL.ini", "[Log]\nSave Log=1\n\n[EMail]\nEMail Log=1\nEMail SMTP Server=" +

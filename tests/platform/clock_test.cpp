@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/datetime.h"
@@ -41,11 +42,14 @@ TEST(ClockTest, TickIsMillisecondsModuloTwoToThe32) {
   EXPECT_EQ(GetTickMs(), 5678u);
 }
 
-TEST(ClockTest, HooksReplaceNowAndSleep) {
+TEST(ClockTest, HooksReplaceNowSleepAndTheSteadyClock) {
   int slept = 0;
+  const auto steady = std::chrono::steady_clock::time_point(std::chrono::hours(5));
   const ScopedClock clock({.now = [] { return EncodeDateTime(2005, 6, 15, 12, 0, 0, 0); },
-                           .sleep = [&](int32_t ms) { slept += ms; }});
+                           .sleep = [&](int32_t ms) { slept += ms; },
+                           .steady = [&] { return steady; }});
   EXPECT_EQ(Date(), EncodeDate(2005, 6, 15));
+  EXPECT_EQ(SteadyNow(), steady);
   SleepMs(250);
   SleepMs(0);
   SleepMs(-5);

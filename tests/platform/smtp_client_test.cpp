@@ -29,6 +29,10 @@ TIdMessage LogMessage(const std::string& recipients) {
   return message;
 }
 
+// The client is told its server's port, so its sinks listen on any free one: these tests need
+// no right to listen on port 25.
+constexpr int kAnyPort = 0;
+
 void PointAt(TIdSMTP& client, const SmtpSink& sink) {
   client.Host = sink.Host();
   client.Port = sink.Port();
@@ -44,7 +48,7 @@ std::string Between(const std::string& text, const std::string& from, const std:
 }
 
 TEST(SmtpClientTest, SendsEnvelopeHeadersAndBodyToEveryRecipient) {
-  SmtpSink sink;
+  SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   TIdMessage message = LogMessage(" first@example.com , ,second@example.org");
@@ -82,7 +86,7 @@ TEST(SmtpClientTest, AttachesTheFileByNameWithItsExactBytes) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7 % 256);
   dir.Write("listings.xml", bytes);
-  SmtpSink sink;
+  SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   TIdMessage message = LogMessage("someone@example.com");
@@ -129,7 +133,7 @@ TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
-    SmtpSink sink;
+    SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
     TIdSMTP client;
     PointAt(client, sink);
     TIdMessage message = LogMessage(c.list);
@@ -150,7 +154,7 @@ TEST(SmtpClientTest, AddressFormsGiveTheEnvelopeTheAddressAndToTheDisplayForm) {
 // An entry without an address, one that is not an address at all, or one whose unquoted name
 // holds an address or a command, fails the mail before anything is sent.
 TEST(SmtpClientTest, AnEntryWithoutAnAddressIsAFailureAndNothingIsSent) {
-  SmtpSink sink;
+  SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   for (const char* list :
@@ -170,7 +174,7 @@ TEST(SmtpClientTest, AnEntryWithoutAnAddressIsAFailureAndNothingIsSent) {
 }
 
 TEST(SmtpClientTest, FallsBackToHeloWhenEhloIsRefused) {
-  SmtpSink sink(SmtpSinkMode::kNoEhlo);
+  SmtpSink sink(SmtpSinkMode::kNoEhlo, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   client.Send(LogMessage("someone@example.com"));
@@ -183,7 +187,7 @@ TEST(SmtpClientTest, FallsBackToHeloWhenEhloIsRefused) {
 }
 
 TEST(SmtpClientTest, RejectedRecipientRaisesWithTheServersReply) {
-  SmtpSink sink(SmtpSinkMode::kRejectRecipient);
+  SmtpSink sink(SmtpSinkMode::kRejectRecipient, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   try {
@@ -220,7 +224,7 @@ TEST(SmtpClientTest, ConnectionFailuresRaiseSocketErrors) {
 }
 
 TEST(SmtpClientTest, SilentServerEndsInReadTimeoutWhileTheHookRuns) {
-  SmtpSink sink(SmtpSinkMode::kSilent);
+  SmtpSink sink(SmtpSinkMode::kSilent, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   client.ReadTimeout = 300;
@@ -252,7 +256,7 @@ TEST(SmtpClientTest, GreetingsThatAreNoRepliesRaiseSocketErrorsNamingTheServer) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    SmtpSink sink(c.mode);
+    SmtpSink sink(c.mode, kAnyPort);
     TIdSMTP client;
     PointAt(client, sink);
     std::string expected = c.expected;
@@ -274,7 +278,7 @@ TEST(SmtpClientTest, StalledRepliesEndWithinOnePeriodWhileTheHookRuns) {
   for (const SmtpSinkMode mode : {SmtpSinkMode::kStallData, SmtpSinkMode::kStallQuit}) {
     const bool stallsData = mode == SmtpSinkMode::kStallData;
     SCOPED_TRACE(stallsData ? "stall after the message" : "stall on QUIT");
-    SmtpSink sink(mode);
+    SmtpSink sink(mode, kAnyPort);
     TIdSMTP client;
     PointAt(client, sink);
     client.ReadTimeout = static_cast<int32_t>(kPeriod.count());
@@ -305,7 +309,7 @@ TEST(SmtpClientTest, StalledRepliesEndWithinOnePeriodWhileTheHookRuns) {
 }
 
 TEST(SmtpClientTest, ReportsTransferEventsAndLetsHandlerExceptionsThrough) {
-  SmtpSink sink;
+  SmtpSink sink(SmtpSinkMode::kNormal, kAnyPort);
   TIdSMTP client;
   PointAt(client, sink);
   TIdMessage message = LogMessage("someone@example.com");
