@@ -13,6 +13,7 @@
 
 #include "common/privileges.h"
 #include "common/smtp_sink.h"
+#include "common/unresolvable_host.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using testing::DecodeBase64;
 using testing::Describe;
+using testing::kUnresolvableHost;
 using testing::LogLine;
 using testing::MailParts;
 using testing::ProgramDir;
@@ -338,9 +340,8 @@ TEST_F(EMailLogTest, AFailedSendIsOneErrorLineAndTheLogFileIsStillSaved) {
     std::string reason;
   };
   const Case cases[] = {
-      {"unresolvable", SmtpSinkMode::kNormal, false, "no-such-server.invalid",
-       "Cannot resolve the mail server name \"no-such-server.invalid\": Could not resolve host: "
-       "no-such-server.invalid"},
+      {"unresolvable", SmtpSinkMode::kNormal, false, kUnresolvableHost,
+       "Cannot resolve the mail server name \"{host}\": Could not resolve host: {host}"},
       {"refused", SmtpSinkMode::kNormal, false, nullptr,
        "Failed to connect to {host} port 25 after # ms: Couldn't connect to server ({})"},
       {"silent", SmtpSinkMode::kSilent, true, nullptr, "No reply from {} for 1000 ms"},

@@ -8,6 +8,7 @@
 
 #include "common/smtp_sink.h"
 #include "common/temp_dir.h"
+#include "common/unresolvable_host.h"
 #include "platform/antifreeze.h"
 #include "platform/datetime.h"
 #include "platform/exceptions.h"
@@ -16,6 +17,7 @@ namespace quibrel {
 namespace {
 
 using testing::DecodeBase64;
+using testing::kUnresolvableHost;
 using testing::SmtpSink;
 using testing::SmtpSinkMode;
 
@@ -213,13 +215,13 @@ TEST(SmtpClientTest, ConnectionFailuresRaiseSocketErrors) {
     EXPECT_TRUE(error.Message().ends_with("Couldn't connect to server (127.0.0.1:1)"))
         << error.Message();
   }
-  client.Host = "no-such-host.invalid";
+  client.Host = kUnresolvableHost;
   client.Port = 25;
   try {
     client.Send(LogMessage("someone@example.com"));
     FAIL() << "no exception";
   } catch (const EIdSocketError& error) {
-    EXPECT_NE(error.Message().find("no-such-host.invalid"), std::string::npos) << error.Message();
+    EXPECT_NE(error.Message().find(kUnresolvableHost), std::string::npos) << error.Message();
   }
 }
 
