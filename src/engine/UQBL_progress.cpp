@@ -14,6 +14,7 @@
 #include "engine/UQBL.h"
 #include "platform/clock.h"
 #include "platform/file_stream.h"
+#include "platform/files.h"
 #include "support/QNUtils.h"
 
 namespace quibrel {
@@ -93,10 +94,12 @@ void TQBLGrabber::TransferWorkBegin(TIdComponent* Sender, TWorkMode, int64_t Siz
   SetProgress(pkMax, ClampToInt32(Size), 2);
   if (Sender == nullptr || Sender != FSMTP.get()) return;
   // A mail carries the output file, so its size is the better estimate; without the file the
-  // client's announced size stands.
+  // client's announced size stands. An output that is no regular file has no size to give, and
+  // opening a FIFO to ask would wait for a writer.
   int64_t fileSize = -1;
   try {
-    fileSize = TFileStream(FOutputFile, TFileMode::fmOpenRead).Size();
+    if (IsRegularFile(FOutputFile))
+      fileSize = TFileStream(FOutputFile, TFileMode::fmOpenRead).Size();
   } catch (const Exception&) {
   }
   if (fileSize >= 0) SetProgress(pkMax, ClampToInt32(fileSize), 2);

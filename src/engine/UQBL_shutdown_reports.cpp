@@ -40,10 +40,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// Whether the output file can go out as an attachment: an existing file that opens for reading.
-// A file that is there but cannot be read is treated as missing, so the e-mail still goes out.
+// Whether the output file can go out as an attachment: an existing regular file that opens for
+// reading. A file that is there but cannot be read is treated as missing, so the e-mail still
+// goes out; so is an output that is no file (standard output, a FIFO): what went into it is
+// gone, and reading it would wait for a writer.
 bool CanAttach(const std::string& path) {
-  if (!FileExists(path)) return false;
+  if (!IsRegularFile(path)) return false;
   try {
     TFileStream probe(path, TFileMode::fmOpenRead);
   } catch (const Exception&) {

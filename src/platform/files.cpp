@@ -238,11 +238,31 @@ std::string ReadUpToTheCap(int fd, const std::string& path, size_t expected) {
   return content;
 }
 
+// Opens a device or a FIFO for writing in place. The open does not wait: a FIFO that nobody
+// reads fails at once (ENXIO) instead of holding a cron run up for ever, and a terminal never
+// becomes the controlling one. The writes then block as usual, so a slow reader gets all.
+int OpenInPlace(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw EFCreateError(FileErrorMessage("Cannot create file", path, errno));
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw EFCreateError(FileErrorMessage("Cannot create file", path, error));
+  }
+  return fd;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool NothingAt(const std::string& path) {
@@ -283,8 +303,7 @@ FileReplacement::FileReplacement(const std::string& path, unsigned mode, ModeRul
       }
     }
   } else if (exists && !S_ISDIR(replaced.st_mode)) {
-    fd_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ < 0) throw EFCreateError(FileErrorMessage("Cannot create file", path, errno));
+    fd_ = OpenInPlace(path);
     return;
   }
   RemoveStaleTemporaries(target_);

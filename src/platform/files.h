@@ -24,6 +24,8 @@ namespace quibrel {
 
 // True for an existing file that is not a directory.
 bool FileExists(const std::string& path);
+// True for an existing regular file, or a symbolic link to one.
+bool IsRegularFile(const std::string& path);
 // True when nothing is at path (a symbolic link that names nothing counts as nothing). Anything
 // else, also what the process may not look at, is something.
 bool NothingAt(const std::string& path);
@@ -51,7 +53,8 @@ enum class ModeRule : uint8_t { kKeepReplaced, kAlways };
 // then the file is untouched, and a replacement released without Commit removes its temporary
 // file. A symbolic link to a regular file is followed: the file it names is replaced and the
 // link stays. Something that is not a regular file or a directory (a device such as /dev/stdout,
-// a FIFO) cannot be replaced by a file: it is opened and written in place.
+// a FIFO) cannot be replaced by a file: it is opened and written in place, and a FIFO that
+// nobody reads fails at once (EFCreateError) rather than waiting for a reader.
 // Before its own temporary file is made, a replacement removes the temporary files of the same
 // naming that a process killed between writing and renaming left: those of this process's number
 // that it is not writing, and those older than this process whose process no longer runs.

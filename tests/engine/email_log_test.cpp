@@ -1,6 +1,7 @@
 // The log e-mail and the log file that the engine's destructor sends and saves, checked against
 // a real SMTP server on loopback and real files in the program's directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/bounded_child.h"
 #include "common/privileges.h"
 #include "common/smtp_sink.h"
 #include "common/unresolvable_host.h"
@@ -20,12 +22,14 @@
 namespace quibrel {
 namespace {
 
+using testing::BoundedOutcome;
 using testing::DecodeBase64;
 using testing::Describe;
 using testing::kUnresolvableHost;
 using testing::LogLine;
 using testing::MailParts;
 using testing::ProgramDir;
+using testing::RunBounded;
 using testing::SmtpReceivedMessage;
 using testing::SmtpSink;
 using testing::SmtpSinkMode;
@@ -175,6 +179,33 @@ TEST_F(EMailLogTest, BodyEndsAsTheAttachmentSettingSays) {
     const MailParts mail(messages[0].data);
     EXPECT_EQ(mail.Header("Content-Type").rfind("text/plain", 0), 0u);
     EXPECT_EQ(SplitCrLf(mail.body), c.body) << c.emailXML;
+  }
+}
+
+// An output that is no regular file (a FIFO that a reader has emptied, standard output) has no
+// document left to send: it is neither measured for the progress nor attached, so the e-mail
+// never waits on it for a writer, and says that the XML is unavailable when asked for it.
+TEST_F(EMailLogTest, AnOutputThatIsNoRegularFileIsNeitherReadNorAttached) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
+  ASSERT_EQ(mkfifo(program.dir.File("listings.xml").c_str(), 0600), 0);
+  for (const bool emailXML : {false, true}) {
+    SCOPED_TRACE(emailXML ? "EMail XML on" : "EMail XML off");
+    SmtpSink sink;
+    const BoundedOutcome outcome = RunBounded(
+        [&] {
+          RunShutdown(sink.Host(), [&](TQBLGrabber& grabber) {
+            grabber.FEMailXML = emailXML;
+            grabber.FOutputFile = program.dir.File("listings.xml");
+          });
+          return Describe(display.lines);
+        },
+        std::chrono::seconds(30));
+    ASSERT_TRUE(outcome.finished) << outcome.text;
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1u) << outcome.text;
+    const MailParts mail(messages[0].data);
+    EXPECT_EQ(mail.Header("Content-Type").rfind("text/plain", 0), 0u);
+    EXPECT_EQ(mail.body.ends_with("\r\nXML unavailable for attachment\r\n"), emailXML) << mail.body;
   }
 }
 

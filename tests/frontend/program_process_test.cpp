@@ -28,6 +28,7 @@
 #include "common/privileges.h"
 #include "common/sample_data.h"
 #include "common/sample_service.h"
+#include "common/smtp_sink.h"
 #include "common/temp_dir.h"
 #include "common/x_server.h"
 #include "common/xmltv_lint.h"
@@ -503,6 +504,48 @@ TEST(ProgramProcessTest, AnOutputPipeClosedByItsReaderIsAWriteErrorAndShutdownSt
   EXPECT_NE(settings.find("Output File=/dev/stdout"), std::string::npos) << settings;
 }
 
+// With the document written to standard output there is no file to attach to the log e-mail:
+// the e-mail says so instead of reading the program's own output pipe, which would wait for
+// ever on data that only the program itself could write.
+TEST(ProgramProcessTest, ADocumentWrittenToAPipeIsNotAttachedAndTheMailStillGoesOut) {
+  QUIBREL_SKIP_UNLESS_PORT_25();
+  SampleService service;
+  ASSERT_GT(GenerateSample(service, 2, 1), 0);
+  SmtpSink sink;
+  TempDir dir;
+  PrepareGrab(service, dir, 2);
+  dir.Write("QUIBREL.ini",
+            "[Options]\nOutput File=/dev/stdout\n\n[EMail]\nEMail Log=1\n"
+            "EMail XML=1\nEMail Address=grabber@example.com\nEMail SMTP Server=" +
+                sink.Host() +
+                "\n\n[Proxy]\nServer=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  std::string document;
+  ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().Out(fds[1]));
+  close(fds[1]);
+  // Read to the end of the output, which comes when the program has ended (or has been killed).
+  std::thread reader([&document, fd = fds[0]] {
+    char buffer[4096];
+    for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) > 0;) {
+      document.append(buffer, static_cast<size_t>(count));
+    }
+    close(fd);
+  });
+  const bool ended = run.WaitForExit(kRunLimit);
+  if (!ended) kill(run.Pid(), SIGKILL);
+  reader.join();
+  ASSERT_TRUE(ended) << "the run did not end";
+  EXPECT_TRUE(run.ExitedWithZero());
+  EXPECT_NE(document.find("</tv>"), std::string::npos);
+
+  const std::vector<SmtpReceivedMessage> messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u) << run.Stderr();
+  const MailParts mail(messages[0].data);
+  EXPECT_TRUE(mail.body.ends_with("\r\nXML unavailable for attachment\r\n")) << mail.body;
+  EXPECT_EQ(messages[0].data.find("multipart"), std::string::npos);
+}
+
 // Started through a link in its program directory, the program writes scripts that start it the
 // same way, so silent.sh grabs into that directory, wherever it is run from.
 TEST(ProgramProcessTest, TheSilentScriptOfAProgramDirectoryWithALinkGrabsIntoThatDirectory) {
@@ -693,6 +736,26 @@ TEST(ProgramProcessTest, ARootRunGivesTheFilesItMakesToTheOwnerOfTheirDirectory)
   ASSERT_NE(dir.Read("log.txt").find(" - XML Written"), std::string::npos);
   EXPECT_EQ(OwnerOf(dir.File("log.txt")), user);
   EXPECT_EQ(OwnerOf(dir.File("out/data.xml")), user);
+}
+
+// A log file that is a FIFO nobody reads cannot hold a cron run up at its end: the save fails
+// at once and says so on standard error, and the settings are saved before it as usual.
+TEST(ProgramProcessTest, ALogFileThatIsAFifoNobodyReadsEndsTheRunAndIsReported) {
+  ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram;
+  TempDir dir;
+  const std::string logFile = dir.File("log.txt");
+  ASSERT_EQ(mkfifo(logFile.c_str(), 0600), 0);
+  dir.Write("QUIBREL.ini", "[Log]\nSave Log=1\n");
+
+  ProgramRun run(dir, {"/Grab", "/Silent"});
+  ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end";
+  EXPECT_TRUE(run.ExitedWithZero());
+  EXPECT_NE(run.Stderr().find(" - Error saving log: \"Cannot create file \"log.txt\". No such "
+                              "device or address\"\n"),
+            std::string::npos)
+      << run.Stderr();
+  EXPECT_EQ(std::filesystem::status(logFile).type(), std::filesystem::file_type::fifo);
+  EXPECT_NE(dir.Read("QUIBREL.ini").find("Save Log=1"), std::string::npos);
 }
 
 // The saved log is replaced like every other file, so the user's run replaces a log of root's in

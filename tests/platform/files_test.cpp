@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -258,6 +259,37 @@ TEST(FilesTest, DevicesAreWrittenInPlaceAndLinksAreFollowed) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("data.xml")));
   EXPECT_EQ(dir.Read("real/data.xml"), "new");
   EXPECT_EQ(NamesIn(dir.File("real")), std::set<std::string>{"data.xml"});
+}
+
+// A FIFO is written in place like a device, and never holds the save up: with nobody reading it
+// the save fails at once, naming the file, instead of waiting for a reader that may never come;
+// with a reader the data goes through and the FIFO stays a FIFO.
+TEST(FilesTest, AFifoIsWrittenInPlaceOnlyWhileSomebodyReadsIt) {
+  TempDir dir;
+  const std::string fifo = dir.File("log.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const BoundedOutcome unread = RunBounded(
+      [&] {
+        try {
+          WriteFileAtomic(fifo, "log");
+          return std::string("written");
+        } catch (const Exception& e) {
+          return std::string(e.ClassName()) + ": " + e.Message();
+        }
+      },
+      std::chrono::seconds(10));
+  EXPECT_TRUE(unread.finished) << unread.text;
+  EXPECT_EQ(unread.text,
+            "EFCreateError: Cannot create file \"" + fifo + "\". No such device or address");
+
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  WriteFileAtomic(fifo, "log");
+  char received[8] = {};
+  EXPECT_EQ(read(reader, received, sizeof received), 3);
+  EXPECT_STREQ(received, "log");
+  close(reader);
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
 }
 
 // A temporary file that a save killed before its rename left behind is removed at the next save
