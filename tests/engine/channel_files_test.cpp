@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/bounded_child.h"
+#include "common/odd_file.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
 
@@ -18,6 +19,10 @@ namespace quibrel {
 namespace {
 
 using testing::BoundedOutcome;
+using testing::MakeOddFile;
+using testing::NameOf;
+using testing::OddFile;
+using testing::OddFileKept;
 using testing::ProgramDir;
 using testing::RunBounded;
 using Channel = std::tuple<int32_t, std::string, std::string>;  // number, name, id
@@ -238,19 +243,15 @@ TEST_F(ChannelFilesTest, AChannelFileThatIsNoRegularFileIsRefusedAndKept) {
     return text;
   };
   for (const Case& c : cases) {
-    for (const bool fifo : {true, false}) {
-      SCOPED_TRACE(std::string(c.file) + (fifo ? " as a FIFO" : " as a link to /dev/zero"));
+    for (const OddFile fault : {OddFile::kFifo, OddFile::kLinkToDevZero}) {
+      SCOPED_TRACE(std::string(c.file) + " as a " + NameOf(fault));
       ProgramDir fresh;
       fresh.dir.Write("channels.txt", "hdr\n5 Five\n");
       fresh.dir.Write("AltChIds.txt", "hdr\n5 five.id\n");
       fresh.dir.Write("userchannels.txt", "5\n");
       const std::string path = fresh.dir.File(c.file);
       std::filesystem::remove(path);
-      if (fifo) {
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-      } else {
-        std::filesystem::create_symlink("/dev/zero", path);
-      }
+      ASSERT_TRUE(MakeOddFile(path, fault));
       const BoundedOutcome outcome = RunBounded([&] {
         auto grabber = Start();
         const std::string seen = describe(ChannelsOf(*grabber->FAllChannels)) + " | " +
@@ -260,11 +261,7 @@ TEST_F(ChannelFilesTest, AChannelFileThatIsNoRegularFileIsRefusedAndKept) {
       });
       EXPECT_TRUE(outcome.finished) << outcome.text;
       EXPECT_EQ(outcome.text, describe(c.all) + " | " + describe(c.selected));
-      if (fifo) {
-        EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
-      } else {
-        EXPECT_EQ(std::filesystem::read_symlink(path), "/dev/zero");
-      }
+      EXPECT_TRUE(OddFileKept(path, fault));
       if (std::string(c.file) != "userchannels.txt") {
         EXPECT_EQ(fresh.dir.Read("userchannels.txt"), "5\n");
       }

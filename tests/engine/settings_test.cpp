@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/bounded_child.h"
+#include "common/odd_file.h"
 #include "common/privileges.h"
 #include "engine/UQBL.h"
 #include "engine_fixture.h"
@@ -14,8 +15,14 @@ namespace quibrel {
 namespace {
 
 using testing::BoundedOutcome;
+using testing::kOddFiles;
 using testing::LogRecorder;
+using testing::MakeOddFile;
+using testing::NameOf;
+using testing::OddFile;
+using testing::OddFileKept;
 using testing::ProgramDir;
+using testing::RefusalOf;
 using testing::RunBounded;
 
 std::string ExpectedFreshFile(const std::string& dir) {
@@ -228,30 +235,12 @@ TEST(SettingsTest, UnreadableFileGivesTheDefaultsAndIsNeverWritten) {
 // reason, which names the file, and leaves the file as it was. Each engine lives in a bounded
 // child, so that a read that blocks or never ends fails its case.
 TEST(SettingsTest, ASettingsFileThatIsNoRegularFileOfSaneSizeIsRefusedAndKept) {
-  constexpr off_t kOverTheCap = (off_t{16} << 20) + 1;
   const std::string readable = "[Options]\nMax Retries=7\n";
-  struct Case {
-    const char* fault;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"FIFO", "It is not a regular file"},
-      {"link to /dev/zero", "It is not a regular file"},
-      {"over 16 MiB", "The file is larger than 16 MiB"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault);
+  for (const OddFile fault : kOddFiles) {
+    SCOPED_TRACE(NameOf(fault));
     ProgramDir program;
     const std::string path = program.dir.File("QUIBREL.ini");
-    const std::string fault = c.fault;
-    if (fault == "FIFO") {
-      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    } else if (fault == "link to /dev/zero") {
-      std::filesystem::create_symlink("/dev/zero", path);
-    } else {
-      program.dir.Write("QUIBREL.ini", readable);
-      ASSERT_EQ(truncate(path.c_str(), kOverTheCap), 0);
-    }
+    ASSERT_TRUE(MakeOddFile(path, fault, readable));
     const BoundedOutcome outcome = RunBounded([] {
       auto grabber = std::make_unique<TQBLGrabber>();
       const std::string seen =
@@ -260,16 +249,9 @@ TEST(SettingsTest, ASettingsFileThatIsNoRegularFileOfSaneSizeIsRefusedAndKept) {
       return seen;
     });
     EXPECT_TRUE(outcome.finished) << outcome.text;
-    EXPECT_EQ(outcome.text,
-              std::string("Cannot read file \"QUIBREL.ini\". ") + c.reason + " | retries 3");
-    if (fault == "FIFO") {
-      EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
-    } else if (fault == "link to /dev/zero") {
-      EXPECT_EQ(std::filesystem::read_symlink(path), "/dev/zero");
-    } else {
-      EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(kOverTheCap));
-      EXPECT_EQ(program.dir.Read("QUIBREL.ini").substr(0, readable.size()), readable);
-    }
+    EXPECT_EQ(outcome.text, std::string("Cannot read file \"QUIBREL.ini\". ") + RefusalOf(fault) +
+                                " | retries 3");
+    EXPECT_TRUE(OddFileKept(path, fault, readable));
   }
 }
 

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/odd_file.h"
 #include "common/privileges.h"
 #include "common/sample_data.h"
 #include "common/sample_service.h"
@@ -623,32 +624,16 @@ TEST(ProgramProcessTest, ASettingsFileThatIsNoRegularFileOfSaneSizeEndsTheRunAnd
       ":max_allocation_size_mb=256";
   const std::string settings = "[Options]\nNo Errors=1\n\n[Proxy]\nServer=127.0.0.1\nPort=" +
                                std::to_string(service.Port()) + "\n";
-  constexpr off_t kOverTheCap = (off_t{16} << 20) + 1;
-  struct Case {
-    const char* fault;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"over 16 MiB", "The file is larger than 16 MiB"},
-      {"link to /dev/zero", "It is not a regular file"},
-      {"FIFO", "It is not a regular file"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault);
+  for (const OddFile fault : kOddFiles) {
+    SCOPED_TRACE(NameOf(fault));
     TempDir dir;
     const std::string path = dir.File("QUIBREL.ini");
-    const std::string fault = c.fault;
-    if (fault == "FIFO") {
-      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    } else if (fault == "link to /dev/zero") {
-      std::filesystem::create_symlink("/dev/zero", path);
-    } else {
+    if (fault == OddFile::kOverTheCap) {
       // Only here is a channel selected: a run on the defaults would bypass the proxy.
       dir.Write("channels.txt", "#Radiotimes channel id - channel name\n92 BBC One\n");
       dir.Write("userchannels.txt", "92\n");
-      dir.Write("QUIBREL.ini", settings);
-      ASSERT_EQ(truncate(path.c_str(), kOverTheCap), 0);
     }
+    ASSERT_TRUE(MakeOddFile(path, fault, settings));
     service.ClearLog();
     ProgramRun run(dir, {"/Grab", "/Silent"}, RunOptions().Env({allocationCap}));
     ASSERT_TRUE(run.WaitForExit(kRunLimit)) << "the run did not end";
@@ -656,19 +641,12 @@ TEST(ProgramProcessTest, ASettingsFileThatIsNoRegularFileOfSaneSizeEndsTheRunAnd
     const std::string err = run.Stderr();
     EXPECT_NE(err.find("QUIBREL.ini cannot be read, so Quibrel ends and leaves it as it is: "
                        "\"Cannot read file \"QUIBREL.ini\". " +
-                       std::string(c.reason) + "\""),
+                       std::string(RefusalOf(fault)) + "\""),
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("No Channels selected"), std::string::npos) << err;
     EXPECT_TRUE(service.RequestLog().empty());
-    if (fault == "FIFO") {
-      EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
-    } else if (fault == "link to /dev/zero") {
-      EXPECT_EQ(std::filesystem::read_symlink(path), "/dev/zero");
-    } else {
-      EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(kOverTheCap));
-      EXPECT_EQ(dir.Read("QUIBREL.ini").substr(0, settings.size()), settings);
-    }
+    EXPECT_TRUE(OddFileKept(path, fault, settings));
   }
 }
 
