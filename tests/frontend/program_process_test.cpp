@@ -449,8 +449,8 @@ TEST(ProgramProcessTest, TwoOverlappingGrabsInOneDirectoryLeaveOneWholeDocument)
   ASSERT_TRUE(second.WaitForExit(kRunLimit)) << "the second grab did not end";
   ASSERT_EQ(kill(first.Pid(), SIGCONT), 0);
   ASSERT_TRUE(first.WaitForExit(kRunLimit)) << "the first grab did not end";
-  EXPECT_TRUE(first.ExitedWithZero());
-  EXPECT_TRUE(second.ExitedWithZero());
+  EXPECT_TRUE(first.ExitedWithZero()) << first.Status() << "\n" << first.Stderr();
+  EXPECT_TRUE(second.ExitedWithZero()) << second.Status() << "\n" << second.Stderr();
 
   const std::string document = dir.Read("data.xml");
   const LintResult lint = LintXmltv(dir.File("data.xml"));
