@@ -11,37 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 #include <thread>
+
+extern char** environ;
 
 namespace quibrel::testing {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Child processes of the test: silent, and killed should the test process die first.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& display, int keepFd) {
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(127);
-  const int null = open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-  }
-  for (int fd = 3; fd < 256; ++fd) {
-    if (fd != keepFd) close(fd);
-  }
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
-}
 
 void End(pid_t pid) {
   if (pid <= 0) return;
@@ -64,14 +43,49 @@ bool XServer::ToolsInstalled(Manager manager) {
   return std::system(("{ " + probe + "; } > /dev/null 2>&1").c_str()) == 0;
 }
 
+pid_t SpawnOnDisplay(const std::vector<std::string>& args, const std::string& display, int keepFd) {
+  // Everything the child needs is made before the fork: after it, a process with threads may
+  // call only what is safe there.
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string displayEntry = "DISPLAY=" + display;
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (!text.starts_with("DISPLAY=") && !text.starts_with("QT_QPA_PLATFORM=")) {
+      envp.push_back(*entry);
+    }
+  }
+  if (!display.empty()) envp.push_back(const_cast<char*>(displayEntry.c_str()));
+  envp.push_back(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+  }
+  for (int fd = 3; fd < 256; ++fd) {
+    if (fd != keepFd) close(fd);
+  }
+  if (chdir("/") != 0) _exit(126);
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
 XServer::XServer(Manager manager) {
   int fds[2];
   if (pipe(fds) != 0) return;
   // -noreset: the test's own clients come and go; a server that reset whenever the last one
   // left could refuse the next connection meanwhile.
-  serverPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset",
-                      "-screen", "0", "1024x768x24"},
-                     "", fds[1]);
+  serverPid_ = SpawnOnDisplay({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                               "-noreset", "-screen", "0", "1024x768x24"},
+                              "", fds[1]);
   close(fds[1]);
   // The server writes its display number, then a line feed in a write of its own, once it
   // accepts clients; it gives up when the line feed finds the pipe closed.
@@ -95,7 +109,7 @@ XServer::XServer(Manager manager) {
   }
   if (display_.empty() || manager == Manager::kNone) return;
 
-  managerPid_ = Spawn({"openbox", "--sm-disable"}, display_, -1);
+  managerPid_ = SpawnOnDisplay({"openbox", "--sm-disable"}, display_, -1);
   // The window manager announces itself with its check window on the root window.
   deadline = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < deadline) {

@@ -29,6 +29,12 @@ struct XWindowGeometry {
   int OuterCentreY2() const { return 2 * (y - top) + OuterHeight(); }
 };
 
+// Starts `args` (found on PATH) as a silent child of the test, killed should the test process
+// die first, in "/" on the X display `display` (none when empty) and with no Qt platform chosen,
+// so that a Qt program opens its windows there. `keepFd` stays open in the child.
+pid_t SpawnOnDisplay(const std::vector<std::string>& args, const std::string& display,
+                     int keepFd = -1);
+
 class XServer {
  public:
   enum class Manager { kNone, kOpenbox };

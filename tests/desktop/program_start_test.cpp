@@ -2,9 +2,7 @@
 // window manager: at every start its main window lands with its outer size, centred on the
 // screen. The window manager frames a new process's first window while the program is still
 // placing it, so only fresh starts show where that placing can go wrong.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,27 +30,8 @@ const std::string kProgram = QUIBREL_BINARY_DIR "/quibrel/quibrel";
 // object goes.
 class DesktopStart {
  public:
-  explicit DesktopStart(const TempDir& dir) {
-    const std::string program = dir.File("quibrel");
-    const std::string display = DesktopServer().Display();
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent) _exit(127);
-      const int null = open("/dev/null", O_RDWR);
-      if (null >= 0) {
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      setenv("DISPLAY", display.c_str(), 1);
-      unsetenv("QT_QPA_PLATFORM");
-      if (chdir("/") != 0) _exit(126);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
+  explicit DesktopStart(const TempDir& dir)
+      : pid_(SpawnOnDisplay({dir.File("quibrel")}, DesktopServer().Display())) {}
   ~DesktopStart() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
