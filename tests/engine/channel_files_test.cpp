@@ -76,16 +76,23 @@ TEST_F(ChannelFilesTest, ChannelListLinesAndIdOverrides) {
                                                 }));
 }
 
+// The selection keeps the user's order and drops what the channel list lacks. A UTF-8
+// byte-order mark at the very start of a channel file, as editors write one, is passed over: the
+// first line keeps its channel, and the save writes no mark.
 TEST_F(ChannelFilesTest, SelectionKeepsTheUserOrderAndIsWrittenBack) {
-  Write("channels.txt", "hdr\n5 Five\n7 Seven\n12 Twelve\n");
-  Write("AltChIds.txt", "hdr\n12 twelve.id\n");
-  Write("userchannels.txt", "12 rest is ignored\n7\n12\n99\n");
-  auto grabber = Start();
-  EXPECT_EQ(ChannelsOf(*grabber->FUserChannels),
-            (std::vector<Channel>{{12, "Twelve", "twelve.id"}, {7, "Seven", "7"}}));
-  EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{{5, "Five", "5"}}));
-  grabber.reset();
-  EXPECT_EQ(program.dir.Read("userchannels.txt"), "12\n7\n");
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(mark.empty() ? "no mark" : "a byte-order mark");
+    ProgramDir fresh;
+    fresh.dir.Write("channels.txt", mark + "hdr\n5 Five\n7 Seven\n12 Twelve\n");
+    fresh.dir.Write("AltChIds.txt", mark + "hdr\n12 twelve.id\n");
+    fresh.dir.Write("userchannels.txt", mark + "12 rest is ignored\n7\n12\n99\n");
+    auto grabber = Start();
+    EXPECT_EQ(ChannelsOf(*grabber->FUserChannels),
+              (std::vector<Channel>{{12, "Twelve", "twelve.id"}, {7, "Seven", "7"}}));
+    EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{{5, "Five", "5"}}));
+    grabber.reset();
+    EXPECT_EQ(fresh.dir.Read("userchannels.txt"), "12\n7\n");
+  }
 }
 
 TEST_F(ChannelFilesTest, HeaderOnlyChannelListSelectsNothingAndKeepsTheSelectionFile) {
@@ -204,21 +211,6 @@ TEST_F(ChannelFilesTest, CategoryFileWithoutPairsGivesNoRenames) {
     fresh.dir.Write("altcats.txt", content);
     EXPECT_EQ(Start()->FAltCats, nullptr) << content;
   }
-}
-
-// A UTF-8 byte-order mark at the very start of a channel file is skipped: the selection's first
-// line keeps its channel, and the save writes no mark.
-TEST_F(ChannelFilesTest, AByteOrderMarkAtTheStartOfAChannelFileIsSkipped) {
-  const std::string mark = "\xEF\xBB\xBF";
-  Write("channels.txt", mark + "hdr\n5 Five\n7 Seven\n12 Twelve\n");
-  Write("AltChIds.txt", mark + "hdr\n12 twelve.id\n");
-  Write("userchannels.txt", mark + "12\n7\n");
-  auto grabber = Start();
-  EXPECT_EQ(ChannelsOf(*grabber->FUserChannels),
-            (std::vector<Channel>{{12, "Twelve", "twelve.id"}, {7, "Seven", "7"}}));
-  EXPECT_EQ(ChannelsOf(*grabber->FAllChannels), (std::vector<Channel>{{5, "Five", "5"}}));
-  grabber.reset();
-  EXPECT_EQ(program.dir.Read("userchannels.txt"), "12\n7\n");
 }
 
 // A channel file that is a FIFO or a link to a device is refused as an unreadable one is: its
