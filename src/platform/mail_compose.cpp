@@ -63,8 +63,11 @@ std::string WithoutNuls(const std::string& line) {
 // line ends it, so no bare line break reaches the wire, and a line longer than SMTP carries is
 // split.
 void AppendBody(std::string& out, const std::vector<std::string>& lines) {
+  std::string kept;  // a line that held NUL bytes, without them
   for (const std::string& given : lines) {
-    const std::string line = given.find('\0') == std::string::npos ? given : WithoutNuls(given);
+    const bool hasNul = given.find('\0') != std::string::npos;
+    if (hasNul) kept = WithoutNuls(given);
+    const std::string& line = hasNul ? kept : given;
     size_t start = 0;
     while (true) {
       size_t end = start;
